@@ -1,0 +1,46 @@
+// File channels: numbered channels 1..255 over the platform's files. Every
+// failure ends the program through core::raise_error with its error number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/text.h"
+
+namespace channels {
+
+struct FileChannel;  // one open channel; defined in channel_table.h
+
+struct ChannelTable {
+    // Indexed by channel number; index 0 is never used.
+    std::array<std::unique_ptr<FileChannel>, 256> open;
+
+    // Called before a read that may wait (a pipe, a FIFO, a device), so that
+    // what the user sees is up to date while the program waits.
+    void (*before_wait)(void* context) = nullptr;
+    void* before_wait_context = nullptr;
+
+    ChannelTable();
+    ~ChannelTable();
+    ChannelTable(const ChannelTable&) = delete;
+    ChannelTable& operator=(const ChannelTable&) = delete;
+};
+
+void open_for_reading(ChannelTable& table, core::TextView path, int channel);
+void open_for_appending(ChannelTable& table, core::TextView path, int channel);
+
+// True when nothing more can be read from the channel.
+bool source_at_end(ChannelTable& table, int channel);
+
+// The next line, without its line end, into `line` (replacing what it held).
+// The line must fit into what the text memory has left: error 14 otherwise.
+void read_line(ChannelTable& table, int channel, const core::TextMemory& memory, core::Text& line);
+
+// The text, then CR LF (CR alone on a serial line).
+void write_line(ChannelTable& table, int channel, core::TextView text);
+
+// Closes every open channel, writing out what appending channels still hold.
+void close_all_files(ChannelTable& table);
+
+}  // namespace channels

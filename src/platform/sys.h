@@ -1,0 +1,40 @@
+// The seam to the operating system: every system call the program makes
+// goes through one of these thin wrappers. Two implementations exist, chosen
+// at link time: sys_real.cc for the program, and testing/fake_sys.cc for unit
+// tests, which records each call and can make any of them fail.
+//
+// Each wrapper returns the call's result, or -1 with the errno value in
+// *error. Only src/platform looks at the errno values; it hands the rest of
+// the program DOS-style codes.
+#pragma once
+
+#include <cstddef>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <termios.h>
+
+struct dirent;
+
+namespace platform {
+
+struct SysResult {
+    long long value;  // the call's result; -1 on failure
+    int error;        // errno on failure, 0 on success
+};
+
+SysResult sys_open(const char* path, int flags, mode_t mode);
+SysResult sys_close(int fd);
+SysResult sys_read(int fd, void* buffer, std::size_t size);
+SysResult sys_write(int fd, const void* buffer, std::size_t size);
+SysResult sys_lseek(int fd, off_t offset, int whence);
+SysResult sys_fstat(int fd, struct stat* info);
+SysResult sys_stat(const char* path, struct stat* info);
+SysResult sys_isatty(int fd);
+SysResult sys_tcgetattr(int fd, struct termios* modes);
+SysResult sys_tcsetattr(int fd, int when, const struct termios* modes);
+SysResult sys_tcflush(int fd, int queue);
+// Waits up to timeout_ms for fd to become readable; value 1 when it is.
+SysResult sys_poll_readable(int fd, int timeout_ms);
+SysResult sys_getcwd(char* buffer, std::size_t size);
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/sys.h"
+
+namespace platform {
+namespace {
+
+SysResult result(long long value) { return {value, value < 0 ? errno : 0}; }
+
+// System calls interrupted by a signal are restarted: the program's signal
+// handlers only note the signal.
+template <typename Call>
+SysResult restarting(Call call) {
+    for (;;) {
+        long long value = call();
+        if (value >= 0 || errno != EINTR) return result(value);
+    }
+}
+
+}  // namespace
+
+SysResult sys_open(const char* path, int flags, mode_t mode) {
+    return restarting([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+}
+SysResult sys_close(int fd) { return result(::close(fd)); }
+SysResult sys_read(int fd, void* buffer, std::size_t size) {
+    return restarting([&] { return ::read(fd, buffer, size); });
+}
+SysResult sys_write(int fd, const void* buffer, std::size_t size) {
+    return restarting([&] { return ::write(fd, buffer, size); });
+}
+SysResult sys_lseek(int fd, off_t offset, int whence) { return result(::lseek(fd, offset, whence)); }
+SysResult sys_fstat(int fd, struct stat* info) { return result(::fstat(fd, info)); }
+SysResult sys_stat(const char* path, struct stat* info) { return result(::stat(path, info)); }
+SysResult sys_isatty(int fd) {
+    int yes = ::isatty(fd);
+    return {yes, yes ? 0 : errno};
+}
+SysResult sys_tcgetattr(int fd, struct termios* modes) { return result(::tcgetattr(fd, modes)); }
+SysResult sys_tcsetattr(int fd, int when, const struct termios* modes) {
+    return restarting([&] { return ::tcsetattr(fd, when, modes); });
+}
+SysResult sys_tcflush(int fd, int queue) { return result(::tcflush(fd, queue)); }
+SysResult sys_poll_readable(int fd, int timeout_ms) {
+    struct pollfd watch = {fd, POLLIN, 0};
+    return result(::poll(&watch, 1, timeout_ms));
+}
+SysResult sys_getcwd(char* buffer, std::size_t size) {
+    return result(::getcwd(buffer, size) ? 0 : -1);
+}
+
+}  // namespace platform

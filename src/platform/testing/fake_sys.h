@@ -1,0 +1,41 @@
+// Test substitute for the system-call seam (platform/sys.h). Linked into
+// unit tests in place of sys_real.cc: every call is passed on to the real
+// system and recorded, unless a rule says it fails (or, for writes and
+// reads, that it moves fewer bytes than asked).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace fake_sys {
+
+struct Call {
+    std::string name;   // "open", "write", ... as in sys_<name>
+    int fd;             // -1 for calls that take a path
+    std::string path;   // for calls that take a path
+    std::size_t size;   // bytes asked for (read, write)
+    long long value;    // what the call returned
+};
+
+// A rule applies to calls named `name` (and with fd, or a path containing
+// path_part, when those are given). It lets `skip` matching calls through,
+// then acts on the next `times` of them (times < 0: on all of them).
+struct Rule {
+    std::string name;
+    int fd = -1;
+    std::string path_part;
+    int skip = 0;
+    int times = 1;
+    int error = 0;             // errno to fail with, or
+    long long limit_size = -1;  // for read/write: pass at most this many bytes
+};
+
+void reset();
+void add_rule(const Rule& rule);
+const std::vector<Call>& calls();
+
+// Sizes of every write made to fd, in order.
+std::vector<std::size_t> write_sizes(int fd);
+
+}  // namespace fake_sys

@@ -1,0 +1,55 @@
+// The text screen: the model of the PC colour text screen (cells, colours,
+// print position, scrolling region) and the operations the program writes
+// it with. The model knows nothing of escape sequences; how it reaches a
+// terminal, or standard output when that is redirected, is the output's job.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/text.h"
+
+namespace screen {
+
+struct Cell {
+    std::uint8_t byte = ' ';
+    std::uint8_t attribute = 0x07;
+};
+
+// What the program finds when it starts.
+struct ScreenStart {
+    bool redirected = false;  // standard output is not the console
+    int rows = 25;
+    int columns = 80;
+    int cursor_row = 25;     // 1-based
+    int cursor_column = 1;   // 1-based
+};
+
+struct Screen;  // defined in screen_state.h
+
+// Takes the screen as the platform reports it (terminal, size, cursor).
+void start_screen(Screen& screen);
+// Takes the screen as described; for tests and for start_screen.
+void start_screen_with(Screen& screen, const ScreenStart& found);
+
+void clear_screen(Screen& screen);
+void set_colours(Screen& screen, int foreground, int background);
+void show_text(Screen& screen, core::TextView text);
+void end_line(Screen& screen);
+void show_line(Screen& screen, core::TextView text);
+void tab_to_column(Screen& screen, int column);
+void set_text_region(Screen& screen, int top, int bottom);
+void show_number(Screen& screen, float value);
+
+// Brings standard output, or the terminal, up to date with everything
+// written so far. Called before every report, key wait, slow read and end.
+void flush_screen(Screen& screen);
+
+// The print position follows a CR LF that reached the console outside the
+// screen (the fatal error report): column 1, next row, no scroll.
+void follow_console_line_end(Screen& screen);
+
+// Run once at every end: region and colours back, cursor shown again.
+void end_screen(Screen& screen);
+
+}  // namespace screen
