@@ -34,9 +34,10 @@ enum ErrorNumber : int {
 // Message code of an error number's text.
 constexpr int error_message_code(int error_number) { return 0x1000 + error_number; }
 
-// Thrown by raise_error and end_program; caught only by the program's end.
-// end_reason is 0 for the normal end, otherwise the message code of the
-// failure.
+// Thrown by raise_error, end_program and end_by_signal; caught only by the
+// program's end. end_reason is 0 for the normal end, the message code of the
+// failure for a fatal end, and minus the signal's number when a termination
+// signal ends the run.
 struct ProgramEnd {
     int end_reason;
 };
@@ -46,5 +47,8 @@ struct ProgramEnd {
 
 // The normal end: never returns.
 [[noreturn]] void end_program();
+
+// The end asked for by a termination signal: never returns.
+[[noreturn]] void end_by_signal(int signal_number);
 
 }  // namespace core

@@ -1,2 +1,59 @@
+#include "core/text.h"
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+
+#include "core/fatal.h"
+
+namespace core {
+namespace {
+
+TEST(TextHelpers, FindFirst) {
+    struct Case {
+        TextView text, pattern;
+        std::size_t position;
+    } cases[] = {
+        {"A.TXT", ".", 2}, {".BAT", ".", 1}, {"A.B.C", ".", 2}, {"README", ".", 0},
+        {"", ".", 0},      {"", "", 0},      {"X", "", 1},      {"AB AB", "B A", 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_first(c.text, c.pattern), c.position) << c.text;
+}
+
+TEST(TextHelpers, FirstAndLastChars) {
+    EXPECT_EQ(first_chars("ABCDE", 0), "");
+    EXPECT_EQ(first_chars("ABCDE", 2), "AB");
+    EXPECT_EQ(first_chars("ABCDE", 5), "ABCDE");
+    EXPECT_EQ(first_chars("ABCDE", 99), "ABCDE");
+    EXPECT_EQ(last_chars("ABCDE", 0), "");
+    EXPECT_EQ(last_chars("ABCDE", 2), "DE");
+    EXPECT_EQ(last_chars("ABCDE", 99), "ABCDE");
+    EXPECT_EQ(text_length(TextView("A\0B", 3)), 3u);
+}
+
+int end_reason_of(TextMemory& memory, std::size_t n) {
+    try {
+        claim_text(memory, n);
+    } catch (const ProgramEnd& end) {
+        return end.end_reason;
+    }
+    return 0;
+}
+
+TEST(TextMemory, ClaimsUntilFullThenOutOfStringSpace) {
+    TextMemory memory;
+    memory.capacity = 100;
+    EXPECT_EQ(end_reason_of(memory, 60), 0);
+    EXPECT_EQ(text_room(memory), 40u);
+    EXPECT_EQ(end_reason_of(memory, 41), error_message_code(kOutOfStringSpace));
+    EXPECT_EQ(end_reason_of(memory, 40), 0);
+    EXPECT_EQ(text_room(memory), 0u);
+}
+
+TEST(TextMemory, NoTextHoldsMoreThanItsLimit) {
+    TextMemory memory;
+    EXPECT_LT(memory.capacity, 64u * 1024u);
+    EXPECT_EQ(text_room(memory), kTextMaxLength);
+    EXPECT_EQ(end_reason_of(memory, kTextMaxLength + 1), error_message_code(kOutOfStringSpace));
+}
+
+}  // namespace
+}  // namespace core

@@ -1,1 +1,111 @@
-// placeholder
+#include "lifecycle/lifecycle.h"
+
+#include <memory>
+#include <new>
+
+#include "channels/channels.h"
+#include "core/fatal.h"
+#include "lifecycle/report.h"
+#include "namepik/driver.h"
+#include "platform/command_line.h"
+#include "platform/console_io.h"
+#include "platform/signals.h"
+#include "screen/screen.h"
+
+namespace lifecycle {
+namespace {
+
+// Values that decide how the run ends, found at start.
+struct EndSettings {
+    bool input_redirected = false;
+};
+
+// Report and prompt bytes go to the console one write each; the screen is
+// brought up to date first so they land after everything drawn, and each
+// line end moves the print position as the console moved it.
+void console_write(namepik::Run& run, core::TextView bytes) {
+    screen::flush_screen(run.screen);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        platform::console_out(static_cast<std::uint8_t>(bytes[at]));
+        if (bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r') screen::follow_console_line_end(run.screen);
+    }
+}
+
+void write_error_report(namepik::Run& run, int code) {
+    console_write(run, error_report(code, run.driver.call_site));
+}
+
+void show_key_prompt(namepik::Run& run) {
+    console_write(run, "\r\n");
+    console_write(run, message_text(kKeyPrompt));
+    platform::wait_for_key();
+    console_write(run, "\r\n");
+}
+
+bool is_failure(int end_reason) { return end_reason > 0; }
+
+// The end shared by every way out. Closing the files may fail in turn: that
+// failure gets its report too, and since a failed close always removes its
+// channel, the loop ends after at most one report per open file.
+int finish_program(namepik::Run& run, const EndSettings& settings, int end_reason) {
+    int end_signal = end_reason < 0 ? -end_reason : 0;
+    for (;;) {
+        try {
+            channels::close_all_files(run.channels);
+            break;
+        } catch (const core::ProgramEnd& failure) {
+            if (failure.end_reason < 0) {
+                if (end_signal == 0) end_signal = -failure.end_reason;
+                continue;
+            }
+            write_error_report(run, failure.end_reason);
+            if (end_reason == 0) end_reason = failure.end_reason;
+        }
+    }
+    if (end_reason >= kFirstStartUpFailure) return 0;
+    if (is_failure(end_reason) && end_signal == 0 && !settings.input_redirected &&
+        !screen::output_redirected(run.screen)) {
+        try {
+            show_key_prompt(run);
+        } catch (const core::ProgramEnd& interrupted) {
+            if (interrupted.end_reason < 0) end_signal = -interrupted.end_reason;
+        }
+    }
+    screen::end_screen(run.screen);
+    if (end_signal == 0) end_signal = platform::pending_end_signal();
+    if (end_signal != 0) platform::die_by_signal(end_signal);
+    return 0;
+}
+
+}  // namespace
+
+int start_program(int argc, char** argv) {
+    platform::install_signal_handling();
+    std::unique_ptr<namepik::Run> run;
+    try {
+        run = std::make_unique<namepik::Run>();
+        // The text memory is set aside now, so a long line can never be
+        // what runs the machine out of memory later.
+        run->driver.line.reserve(core::kTextMaxLength);
+    } catch (const std::bad_alloc&) {
+        for (char byte : error_report(kStartUpOutOfMemory, 0)) platform::console_out(static_cast<std::uint8_t>(byte));
+        return 0;
+    }
+    EndSettings settings;
+    int end_reason = 0;
+    try {
+        screen::start_screen(run->screen);
+        settings.input_redirected = !platform::stdin_is_console();
+        run->channels.before_wait = [](void* context) {
+            screen::flush_screen(static_cast<namepik::Run*>(context)->screen);
+        };
+        run->channels.before_wait_context = run.get();
+        namepik::run_name_list(*run, platform::raw_command_tail(argc, argv));
+    } catch (const core::ProgramEnd& end) {
+        end_reason = end.end_reason;
+        if (is_failure(end_reason)) write_error_report(*run, end_reason);
+    }
+    return finish_program(*run, settings, end_reason);
+}
+
+}  // namespace lifecycle

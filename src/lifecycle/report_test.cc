@@ -1,2 +1,46 @@
+#include "lifecycle/report.h"
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+
+namespace lifecycle {
+namespace {
+
+TEST(ErrorReport, ErrorsNameTheModuleAndTheAddress) {
+    EXPECT_EQ(error_report(0x1000 + 53, 0x0158),
+              "\r\nFile not found in module NAMEPIK  at address 0F3C:0158\r\n");
+    EXPECT_EQ(error_report(0x1000 + 52, 0x0167),
+              "\r\nBad file name or number in module NAMEPIK  at address 0F3C:0167\r\n");
+    EXPECT_EQ(error_report(0x1000 + 75, 0x00AB),
+              "\r\nPath/File access error in module NAMEPIK  at address 0F3C:00AB\r\n");
+}
+
+TEST(ErrorReport, StartUpFailuresAreTheTextAlone) {
+    EXPECT_EQ(error_report(kStartUpOutOfMemory, 0x1234), "\r\nOut of memory\r\n");
+    EXPECT_EQ(error_report(kRequiresNewerDos, 0), "\r\nRequires DOS 2.10 or later\r\n");
+}
+
+TEST(ErrorReport, NumbersWithoutATextAreUnprintable) {
+    EXPECT_EQ(error_report(0x1000 + 62, 0x0001),
+              "\r\nUnprintable error in module NAMEPIK  at address 0F3C:0001\r\n");
+    EXPECT_EQ(message_text(0x1000 + 200), "Unprintable error");
+}
+
+TEST(MessageTable, EveryErrorTheProgramRaisesHasItsText) {
+    struct Case {
+        int number;
+        const char* text;
+    } cases[] = {
+        {5, "Illegal function call"}, {7, "Out of memory"},       {14, "Out of string space"},
+        {24, "Device timeout"},       {25, "Device fault"},       {27, "Out of paper"},
+        {52, "Bad file name or number"}, {53, "File not found"},  {54, "Bad file mode"},
+        {55, "File already open"},    {57, "Device I/O error"},   {61, "Disk full"},
+        {63, "Bad record number"},    {64, "Bad file name"},      {67, "Too many files"},
+        {68, "Device unavailable"},   {70, "Permission denied"},  {71, "Disk not ready"},
+        {72, "Disk-media error"},     {75, "Path/File access error"}, {76, "Path not found"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(message_text(0x1000 + c.number), c.text) << c.number;
+    EXPECT_EQ(message_text(kKeyPrompt), "Hit any key to return to system");
+}
+
+}  // namespace
+}  // namespace lifecycle

@@ -1,2 +1,57 @@
+#include "namepik/scan.h"
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+
+namespace namepik {
+namespace {
+
+using core::Text;
+
+bool kept(core::TextView candidate) {
+    return candidate.size() >= kShortestName && candidate.size() <= kLongestName;
+}
+
+TEST(CandidateName, Cases) {
+    struct Case {
+        Text line, candidate;
+        bool is_kept;
+    } cases[] = {
+        {"COMMAND.COM   47845  04-09-91", "COMMAND.COM", true},
+        {"README  1024", "REA", false},                 // no period
+        {"", "", false},
+        {"README.TXT  1024", "README.TXT", true},
+        {".BAT FILE", ".BAT", true},                    // period at position 1
+        {"ABCDEFGH.TXT", "ABCDEFGH.TXT", true},         // period at 9: 12 long
+        {"ABCDEFGHI.TXT", "ABCDEFGHI.TX", false},       // period at 10: 13 long
+        {"ABCDEFGHI.T", "ABCDEFGHI.T", true},           // ends within 3 of the period
+        {"A.BC", "A.BC", true},
+        {"A.B", "A.B", false},
+        {"A.C  123", "A.C  ", true},                    // trailing blanks kept
+        {"   A.TXT", "   A.TXT", true},
+        {"         A.TXT", "         A.TXT", false},    // nine leading blanks: 14
+        {"C:\\DOS\\FORMAT.COM", "C:\\DOS\\FORMAT.COM", false},
+        {"   C:\\DOS\\FORMAT.COM  infected", "   C:\\DOS\\FORMAT.COM", false},
+        {"A.B.C.D", "A.B.C", true},                     // only the first period counts
+        {"\nY.TXT", "\nY.TXT", true},                   // control bytes count
+        {"X.", "X.", false},
+        {"ABCDEFGHIJK.", "ABCDEFGHIJK.", true},         // 12, period at the end
+        {"ABCDEFGHIJKL.", "ABCDEFGHIJKL.", false},      // 13
+        {"\xe4\xe1.\x81\x82\x83", "\xe4\xe1.\x81\x82\x83", true},
+    };
+    for (const Case& c : cases) {
+        core::TextView candidate = extract_candidate_name(c.line);
+        EXPECT_EQ(Text(candidate), c.candidate) << c.line;
+        EXPECT_EQ(kept(candidate), c.is_kept) << c.line;
+    }
+}
+
+TEST(CandidateName, KeptExactlyWhenThePeriodIsAtOneToNine) {
+    for (std::size_t period = 1; period <= 20; ++period) {
+        Text line(period - 1, 'N');
+        line += ".EXT  trailing";
+        EXPECT_EQ(kept(extract_candidate_name(line)), period <= 9) << period;
+    }
+}
+
+}  // namespace
+}  // namespace namepik

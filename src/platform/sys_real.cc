@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "platform/signals.h"
 #include "platform/sys.h"
 
 namespace platform {
@@ -11,12 +12,15 @@ namespace {
 SysResult result(long long value) { return {value, value < 0 ? errno : 0}; }
 
 // System calls interrupted by a signal are restarted: the program's signal
-// handlers only note the signal.
+// handlers only note the signal. A termination signal that arrived while the
+// program waited ends the run here instead, so a read from a silent pipe or
+// terminal cannot hold it up.
 template <typename Call>
 SysResult restarting(Call call) {
     for (;;) {
         long long value = call();
         if (value >= 0 || errno != EINTR) return result(value);
+        check_end_signal();
     }
 }
 

@@ -52,4 +52,7 @@ void follow_console_line_end(Screen& screen);
 // Run once at every end: region and colours back, cursor shown again.
 void end_screen(Screen& screen);
 
+// True when standard output is not the console and screen text goes there.
+bool output_redirected(const Screen& screen);
+
 }  // namespace screen

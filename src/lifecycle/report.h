@@ -1,0 +1,34 @@
+// The fatal error report and the message table behind it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text.h"
+
+namespace lifecycle {
+
+// Message codes of the report's pieces and of the start-up failures; the
+// text of error number n has the code 1000h + n.
+enum MessageCode : int {
+    kUnprintableError = 0x10FF,
+    kKeyPrompt = 0x8007,
+    kInPiece = 0x8008,
+    kModulePiece = 0x800B,
+    kAtAddressPiece = 0x800C,
+    kFirstStartUpFailure = 0x9800,
+    kRequiresNewerDos = 0x9800,
+    kStartUpOutOfMemory = 0x9802,
+};
+
+// The code block half of every report address: the program's code stands
+// for one block that does not move between runs.
+inline constexpr std::uint16_t kCodeBlock = 0x0F3C;
+
+// The message table's text for a code; "Unprintable error" when it has none.
+core::TextView message_text(int code);
+
+// Every byte of the report: CR LF, the text, for errors the location part,
+// CR LF.
+core::Text error_report(int code, std::uint16_t call_site);
+
+}  // namespace lifecycle

@@ -1,0 +1,36 @@
+// The name-list command: the driver and the state it owns for the run.
+#pragma once
+
+#include "channels/channels.h"
+#include "core/text.h"
+#include "namepik/call_sites.h"
+#include "screen/screen_state.h"
+
+namespace namepik {
+
+// The driver's values: they live for the whole run.
+struct Driver {
+    core::Text command_tail;
+    core::Text source_path;
+    core::Text list_path;
+    float processed_count = 0.0f;
+    CallSite call_site = kSiteStart;  // the call in progress
+    core::Text line;                  // the source line being looked at
+};
+
+// Everything one run works on, made afresh for each run.
+struct Run {
+    screen::Screen screen;
+    channels::ChannelTable channels;
+    core::TextMemory texts;
+    Driver driver;
+};
+
+// The whole command for the given raw command tail. Never returns: it ends
+// through core::end_program or core::raise_error.
+[[noreturn]] void run_name_list(Run& run, core::TextView raw_tail);
+
+// The three usage lines.
+void show_usage(Run& run);
+
+}  // namespace namepik

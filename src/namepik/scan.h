@@ -1,0 +1,24 @@
+// The scan: every source line's candidate name, and what is done with the
+// ones that are kept.
+#pragma once
+
+#include "core/text.h"
+
+namespace namepik {
+
+struct Run;
+
+inline constexpr int kSourceChannel = 1;
+inline constexpr int kListChannel = 2;
+inline constexpr std::size_t kShortestName = 4;
+inline constexpr std::size_t kLongestName = 12;
+
+// The start of the line up to three characters past its first period (the
+// whole line when it is shorter).
+core::TextView extract_candidate_name(core::TextView line);
+
+// Opens the source and the list, then appends, counts and shows every kept
+// name until the source is exhausted. Both channels stay open.
+void scan_source(Run& run, core::TextView source_path, core::TextView list_path);
+
+}  // namespace namepik

@@ -1,0 +1,36 @@
+#include "platform/console_io.h"
+
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/sys.h"
+
+namespace platform {
+
+bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
+
+void console_out(std::uint8_t byte) { sys_write(STDOUT_FILENO, &byte, 1); }
+
+void wait_for_key() {
+    struct timespec pause = {0, 200 * 1000 * 1000};
+    while (nanosleep(&pause, &pause) != 0) {
+    }
+    struct termios saved;
+    bool have_modes = sys_tcgetattr(STDIN_FILENO, &saved).value == 0;
+    if (have_modes) {
+        struct termios key_modes = saved;
+        key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        key_modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+        key_modes.c_cc[VMIN] = 1;
+        key_modes.c_cc[VTIME] = 0;
+        sys_tcsetattr(STDIN_FILENO, TCSANOW, &key_modes);
+    }
+    // Keys typed before and during the pause do not end the wait.
+    sys_tcflush(STDIN_FILENO, TCIFLUSH);
+    unsigned char key;
+    sys_read(STDIN_FILENO, &key, 1);
+    if (have_modes) sys_tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+}  // namespace platform

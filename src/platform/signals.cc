@@ -1,0 +1,47 @@
+#include "platform/signals.h"
+
+#include <csignal>
+#include <unistd.h>
+
+#include "core/fatal.h"
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t noted_signal = 0;
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void note_signal(int signal_number) {
+    if (noted_signal == 0) noted_signal = signal_number;
+}
+
+}  // namespace
+
+void install_signal_handling() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction action = {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked read must come back and look
+    for (int signal_number : kEndSignals) sigaction(signal_number, &action, nullptr);
+}
+
+int pending_end_signal() { return noted_signal; }
+
+void check_end_signal() {
+    if (noted_signal != 0) core::end_by_signal(noted_signal);
+}
+
+void die_by_signal(int signal_number) {
+    std::signal(signal_number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal_number);
+    _exit(128 + signal_number);
+}
+
+}  // namespace platform

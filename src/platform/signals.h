@@ -1,0 +1,21 @@
+// Signals: the ones that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are
+// only noted when they arrive; the program ends cleanly at the next point
+// where it looks, and then ends by the signal as Linux programs do.
+#pragma once
+
+namespace platform {
+
+// Ignores SIGPIPE and SIGXFSZ (a failed write and a short write are what
+// the program expects instead) and notes the termination signals.
+void install_signal_handling();
+
+// The termination signal that has arrived, or 0.
+int pending_end_signal();
+
+// Ends by core::end_by_signal when a termination signal has arrived.
+void check_end_signal();
+
+// Ends the process by the signal, with its default action.
+[[noreturn]] void die_by_signal(int signal_number);
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+#include "harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+void remove_tree(const std::string& path) {
+    if (DIR* dir = opendir(path.c_str())) {
+        while (struct dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            std::string full = path + "/" + name;
+            struct stat info;
+            if (lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                remove_tree(full);
+            else
+                unlink(full.c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(path.c_str());
+}
+
+std::string read_all(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+    char name[] = "/tmp/np.XXXXXX";
+    if (!mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
+    path = name;
+    chmod(path.c_str(), 0777);
+}
+
+ScratchDir::~ScratchDir() { remove_tree(path); }
+
+void ScratchDir::write(const std::string& name, const std::string& bytes) const {
+    std::string full = path + "/" + name;
+    int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) throw std::runtime_error("cannot write " + full);
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("short write to " + full);
+    ::close(fd);
+}
+
+std::string ScratchDir::read(const std::string& name) const {
+    std::string full = path + "/" + name;
+    int fd = ::open(full.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("cannot read " + full);
+    std::string bytes = read_all(fd);
+    ::close(fd);
+    return bytes;
+}
+
+bool ScratchDir::exists(const std::string& name) const {
+    struct stat info;
+    return lstat((path + "/" + name).c_str(), &info) == 0;
+}
+
+std::vector<std::string> ScratchDir::names() const {
+    std::vector<std::string> found;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (struct dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") found.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+Outcome run_redirected(const ScratchDir& dir, const std::vector<std::string>& args, const RunOptions& options) {
+    int out[2], in[2];
+    if (pipe(out) != 0 || pipe(in) != 0) throw std::runtime_error("pipe failed");
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        if (chdir(dir.path.c_str()) != 0) _exit(120);
+        if (options.file_size_limit >= 0) {
+            struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
+                                   static_cast<rlim_t>(options.file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (options.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(NAMEPIK_BINARY));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(NAMEPIK_BINARY, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!options.stdin_bytes.empty())
+        [[maybe_unused]] ssize_t ignored = ::write(in[1], options.stdin_bytes.data(), options.stdin_bytes.size());
+    close(in[1]);
+    Outcome outcome;
+    outcome.output = read_all(out[0]);
+    close(out[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    return outcome;
+}
+
+std::string banner_line() {
+    return "                NamePik v1.1   06/01/93   File name list extractor             ";
+}
+
+std::string scan_output(const std::vector<std::string>& lines) {
+    std::string bytes = banner_line() + "\r\n\r\n" + std::string(34, ' ') + "Working...\r\n";
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+std::string summary_line(const std::string& count_text) {
+    return "All Done!   Processed  " + count_text + "  files(s)";
+}
+
+std::string report(const std::string& message, const std::string& address_offset) {
+    return "\r\n" + message + " in module NAMEPIK  at address 0F3C:" + address_offset + "\r\n";
+}
+
+}  // namespace e2e

@@ -1,0 +1,58 @@
+// Runs the real program the way a user would, in a scratch directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+std::string bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+// A fresh directory with a short path, removed with everything in it.
+struct ScratchDir {
+    std::string path;
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    std::vector<std::string> names() const;  // entries, sorted
+};
+
+struct Outcome {
+    int exit_status = -1;    // status of a normal exit, else -1
+    int signal = 0;          // the signal that ended it, else 0
+    std::string output;      // everything written to standard output
+};
+
+struct RunOptions {
+    std::string stdin_bytes;      // standard input is a pipe with these bytes
+    long file_size_limit = -1;    // RLIMIT_FSIZE for the program, bytes
+    bool as_nobody = false;       // run without root's privileges
+};
+
+// Runs build/namepik with the arguments in dir, standard output redirected
+// to a pipe.
+Outcome run_redirected(const ScratchDir& dir, const std::vector<std::string>& args,
+                       const RunOptions& options = {});
+
+// The redirected output of a scan run: banner, empty line, progress line,
+// the given lines, each ended by CR LF.
+std::string scan_output(const std::vector<std::string>& lines);
+
+// "All Done!   Processed  N  files(s)" with the count's text.
+std::string summary_line(const std::string& count_text);
+
+std::string banner_line();
+
+// A fatal error report as it reaches standard output.
+std::string report(const std::string& message, const std::string& address_offset);
+
+}  // namespace e2e

@@ -1,0 +1,130 @@
+// Whole runs with standard output redirected: the list file and the output
+// compared byte for byte.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+const std::string kUsage =
+    "NAMEPIK V1.0\r\n"
+    "USAGE:   NAMEPIK DRIVE:\\PATH\\SOURCE.TXT {DRIVE:\\PATH\\OUTPUT.TXT}\r\n"
+    "where {} is optional.  Default is BADFILES.LST\r\n";
+
+TEST(Usage, EmptyOrBlankTailWritesTheUsageAndTouchesNoFile) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"   "}, {"", ""}}) {
+        ScratchDir dir;
+        Outcome outcome = run_redirected(dir, args);
+        EXPECT_EQ(outcome.exit_status, 0);
+        EXPECT_EQ(outcome.output, kUsage);
+        EXPECT_TRUE(dir.names().empty());
+    }
+}
+
+TEST(Scan, KeepsNamesOfFourToTwelveCharactersInOrder) {
+    ScratchDir dir;
+    dir.write("FILES.TXT",
+              "COMMAND.COM   47845  04-09-91\r\n"
+              "README  1024\r\n"
+              "\r\n"
+              "   C:\\DOS\\FORMAT.COM  infected\r\n"
+              "A:\\SETUP.EXE  infected\r\n"
+              ".BAT FILE\r\n"
+              "ABCDEFGHI.TXT\r\n"
+              "A.C  123\r\n"
+              "LAST.TXT");  // a last line without a line end
+    Outcome outcome = run_redirected(dir, {"files.txt"});
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(dir.read("BADFILES.LST"),
+              "COMMAND.COM\r\nA:\\SETUP.EXE\r\n.BAT\r\nA.C  \r\nLAST.TXT\r\n");
+    EXPECT_EQ(outcome.output, scan_output({"COMMAND.COM", "A:\\SETUP.EXE", ".BAT", "A.C  ", "LAST.TXT",
+                                           summary_line(" 5")}));
+}
+
+TEST(Scan, EmptySourceCreatesAnEmptyListAndCountsZero) {
+    ScratchDir dir;
+    dir.write("EMPTY.TXT", "");
+    Outcome outcome = run_redirected(dir, {"EMPTY.TXT"});
+    EXPECT_EQ(outcome.output, scan_output({summary_line(" 0")}));
+    EXPECT_EQ(dir.read("BADFILES.LST"), "");
+}
+
+TEST(Scan, AppendsBehindWhatTheListAlreadyHolds) {
+    ScratchDir dir;
+    dir.write("SRC.TXT", "NEW.COM\r\n");
+    dir.write("OUT.LST", "OLD.EXE\r\n");
+    Outcome outcome = run_redirected(dir, {"src.txt", "out.lst"});
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(dir.read("OUT.LST"), "OLD.EXE\r\nNEW.COM\r\n");
+    EXPECT_EQ(outcome.output, scan_output({"NEW.COM", summary_line(" 1")}));
+    EXPECT_FALSE(dir.exists("BADFILES.LST"));
+}
+
+TEST(Scan, LineRulesOfTheSource) {
+    ScratchDir dir;
+    // NUL dropped, CR alone ends a line, LF alone does not, 1Ah ends the file.
+    dir.write("SRC.TXT", bytes("A.T\0XT\rB.COM\r\nX\r\n\nY.TXT\r\nC.EXE\x1a" "D.EXE\r\n"));
+    Outcome outcome = run_redirected(dir, {"SRC.TXT"});
+    EXPECT_EQ(dir.read("BADFILES.LST"), "A.TXT\r\nB.COM\r\n\nY.TXT\r\nC.EXE\r\n");
+    // On redirected output the LF inside a name is a line end: CR LF.
+    EXPECT_EQ(outcome.output, scan_output({"A.TXT", "B.COM", "", "Y.TXT", "C.EXE", summary_line(" 4")}));
+}
+
+TEST(Scan, ControlBytesOfNamesPassToRedirectedOutputAsBytes) {
+    ScratchDir dir;
+    dir.write("SRC.TXT", bytes("\x1b[2J.COM\r\nA\x07.TXT\r\n\x00\x00\r\n"));
+    Outcome outcome = run_redirected(dir, {"SRC.TXT"});
+    EXPECT_EQ(dir.read("BADFILES.LST"), "\x1b[2J.COM\r\nA\x07.TXT\r\n");
+    EXPECT_EQ(outcome.output, scan_output({"\x1b[2J.COM", "A\x07.TXT", summary_line(" 2")}));
+}
+
+TEST(Failures, MissingSourceIsReportedAndTheListIsNotCreated) {
+    ScratchDir dir;
+    Outcome outcome = run_redirected(dir, {"NONE.TXT"});
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.output, scan_output({}) + report("File not found", "0158"));
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(Failures, EmptyListPathAfterTheSourceWasOpened) {
+    ScratchDir dir;
+    dir.write("A.TXT", "X.COM\r\n");
+    Outcome outcome = run_redirected(dir, {"A.TXT "});
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.output, scan_output({}) + report("Bad file name or number", "0167"));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"A.TXT"});
+}
+
+TEST(Failures, ListNamingTheSourceIsAlreadyOpen) {
+    ScratchDir dir;
+    dir.write("A.TXT", "X.COM\r\n");
+    Outcome outcome = run_redirected(dir, {"a.txt", "A.TXT"});
+    EXPECT_EQ(outcome.output, scan_output({}) + report("File already open", "0167"));
+    EXPECT_EQ(dir.read("A.TXT"), "X.COM\r\n");
+}
+
+TEST(Failures, LineTooLongForTheTextMemoryIsOutOfStringSpace) {
+    ScratchDir dir;
+    dir.write("A.TXT", "ONE.COM\r\n" + std::string(100000, 'x') + "\r\nTWO.COM\r\n");
+    Outcome outcome = run_redirected(dir, {"A.TXT"});
+    EXPECT_EQ(outcome.output, scan_output({"ONE.COM"}) + report("Out of string space", "0182"));
+    // The name kept before the failure reaches the list file.
+    EXPECT_EQ(dir.read("BADFILES.LST"), "ONE.COM\r\n");
+}
+
+TEST(Failures, ReportWhileAListIsOpenStillWritesItsNames) {
+    ScratchDir dir;
+    std::string source;
+    for (int i = 0; i < 100; ++i) source += "NAME" + std::to_string(1000 + i) + ".TXT\r\n";
+    source += std::string(40000, 'y');
+    dir.write("A.TXT", source);
+    Outcome outcome = run_redirected(dir, {"A.TXT"});
+    EXPECT_EQ(outcome.exit_status, 0);
+    std::string expected_list;
+    for (int i = 0; i < 100; ++i) expected_list += "NAME" + std::to_string(1000 + i) + ".TXT\r\n";
+    EXPECT_EQ(dir.read("BADFILES.LST"), expected_list);
+}
+
+}  // namespace
+}  // namespace e2e
