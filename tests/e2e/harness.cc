@@ -91,7 +91,7 @@ std::vector<std::string> ScratchDir::names() const {
     return found;
 }
 
-Outcome run_redirected(const ScratchDir& dir, const std::vector<std::string>& args, const RunOptions& options) {
+Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& args, const RunOptions& options) {
     int out[2], in[2];
     if (pipe(out) != 0 || pipe(in) != 0) throw std::runtime_error("pipe failed");
     pid_t child = fork();
@@ -122,15 +122,24 @@ Outcome run_redirected(const ScratchDir& dir, const std::vector<std::string>& ar
     if (!options.stdin_bytes.empty())
         [[maybe_unused]] ssize_t ignored = ::write(in[1], options.stdin_bytes.data(), options.stdin_bytes.size());
     close(in[1]);
+    return Running{child, out[0]};
+}
+
+Outcome wait_for(Running& running) {
     Outcome outcome;
-    outcome.output = read_all(out[0]);
-    close(out[0]);
+    outcome.output = read_all(running.output_fd);
+    close(running.output_fd);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(running.pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;
+}
+
+Outcome run_redirected(const ScratchDir& dir, const std::vector<std::string>& args, const RunOptions& options) {
+    Running running = start_redirected(dir, args, options);
+    return wait_for(running);
 }
 
 std::string banner_line() {

@@ -43,6 +43,16 @@ struct RunOptions {
 Outcome run_redirected(const ScratchDir& dir, const std::vector<std::string>& args,
                        const RunOptions& options = {});
 
+// The same, started in the background: the test acts on the running program
+// (sends a signal, feeds a FIFO) and then waits for its outcome.
+struct Running {
+    int pid = -1;
+    int output_fd = -1;
+};
+Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& args,
+                         const RunOptions& options = {});
+Outcome wait_for(Running& running);
+
 // The redirected output of a scan run: banner, empty line, progress line,
 // the given lines, each ended by CR LF.
 std::string scan_output(const std::vector<std::string>& lines);
