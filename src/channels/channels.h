@@ -21,6 +21,10 @@ struct ChannelTable {
     void (*before_wait)(void* context) = nullptr;
     void* before_wait_context = nullptr;
 
+    // The devices behind the serial ports COM1 and COM2. The program never
+    // changes them; tests point them at a pseudo-terminal.
+    std::array<core::Text, 2> serial_devices = {"/dev/ttyS0", "/dev/ttyS1"};
+
     ChannelTable();
     ~ChannelTable();
     ChannelTable(const ChannelTable&) = delete;

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -36,5 +38,11 @@ SysResult sys_tcflush(int fd, int queue);
 // Waits up to timeout_ms for fd to become readable; value 1 when it is.
 SysResult sys_poll_readable(int fd, int timeout_ms);
 SysResult sys_getcwd(char* buffer, std::size_t size);
+
+// File channels' calls.
+// Lists the names in a directory (without "." and ".."), in no set order.
+SysResult sys_list_directory(const char* path, std::vector<std::string>* names);
+SysResult sys_fcntl(int fd, int command, int argument);
+// End of the file channels' calls.
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -55,5 +56,25 @@ SysResult sys_poll_readable(int fd, int timeout_ms) {
 SysResult sys_getcwd(char* buffer, std::size_t size) {
     return result(::getcwd(buffer, size) ? 0 : -1);
 }
+
+// File channels' calls.
+SysResult sys_list_directory(const char* path, std::vector<std::string>* names) {
+    DIR* directory = ::opendir(path);
+    if (!directory) return result(-1);
+    names->clear();
+    errno = 0;
+    while (struct dirent* entry = ::readdir(directory)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names->push_back(std::move(name));
+    }
+    int error = errno;
+    ::closedir(directory);
+    if (error != 0) return {-1, error};
+    return {static_cast<long long>(names->size()), 0};
+}
+SysResult sys_fcntl(int fd, int command, int argument) {
+    return restarting([&] { return ::fcntl(fd, command, argument); });
+}
+// End of the file channels' calls.
 
 }  // namespace platform

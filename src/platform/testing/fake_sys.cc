@@ -1,6 +1,7 @@
 #include "platform/testing/fake_sys.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -132,5 +133,27 @@ SysResult sys_poll_readable(int fd, int timeout_ms) {
 SysResult sys_getcwd(char* buffer, std::size_t size) {
     return guarded("getcwd", -1, nullptr, size, [&] { return ::getcwd(buffer, size) ? 0LL : -1LL; });
 }
+
+// File channels' calls.
+SysResult sys_list_directory(const char* path, std::vector<std::string>* names) {
+    return guarded("list_directory", -1, path, 0, [&]() -> long long {
+        DIR* directory = ::opendir(path);
+        if (!directory) return -1;
+        names->clear();
+        errno = 0;
+        while (struct dirent* entry = ::readdir(directory)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names->push_back(std::move(name));
+        }
+        int error = errno;
+        ::closedir(directory);
+        errno = error;
+        return error != 0 ? -1 : static_cast<long long>(names->size());
+    });
+}
+SysResult sys_fcntl(int fd, int command, int argument) {
+    return guarded("fcntl", fd, nullptr, 0, [&] { return ::fcntl(fd, command, argument); });
+}
+// End of the file channels' calls.
 
 }  // namespace platform

@@ -1,0 +1,58 @@
+// The record of one open channel and the operations inside the file
+// channels that work on it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "channels/channels.h"
+#include "core/text.h"
+#include "platform/files.h"
+
+namespace channels {
+
+inline constexpr std::size_t kBufferBytes = 512;            // writes, and the positioning read
+inline constexpr std::size_t kReadingBufferBytes = 64 * 1024;  // reading a file
+inline constexpr unsigned char kEndOfFileMark = 0x1A;
+
+enum class Mode { kReading, kAppending };
+
+// How the channel is reached: a file through the file services, or a
+// device the channels handle themselves.
+enum class Kind { kFile, kKeyboard, kSerialPort };
+
+struct FileChannel {
+    int number = 0;
+    Mode mode = Mode::kReading;
+    Kind kind = Kind::kFile;
+    int handle = -1;
+    bool device = false;    // a character device: one-byte buffer, a write-out per line
+    bool may_wait = false;  // not a regular file: a read may wait for input
+    bool more_data = true;
+    std::unique_ptr<unsigned char[]> buffer;
+    std::size_t capacity = 0;
+    std::size_t fill = 0;
+    std::size_t position = 0;  // reading: next byte; appending: bytes waiting
+    core::Text prepared_path;
+    int serial_port = 0;  // 1 or 2 for COM1 and COM2
+    bool has_identity = false;
+    unsigned long long device_number = 0;
+    unsigned long long inode = 0;
+    platform::SavedTerminal terminal;
+};
+
+// The channel's record; error 52 for a number outside 1..255. An unopened
+// channel is "Bad file number" too.
+FileChannel& open_channel(ChannelTable& table, int channel);
+
+// The next byte of a reading channel, or -1 at the end.
+int take_byte(ChannelTable& table, FileChannel& channel);
+void put_back_byte(FileChannel& channel);
+
+void write_byte(ChannelTable& table, FileChannel& channel, unsigned char byte);
+void write_out(ChannelTable& table, FileChannel& channel);
+
+// Error number of a failed read, write or close on the channel.
+int transfer_error(const FileChannel& channel, const platform::DosFault& fault);
+
+}  // namespace channels

@@ -1,0 +1,100 @@
+// Lines read and written through the channels, on real files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "channels/channels.h"
+#include "channels/test_support.h"
+
+namespace channels_test {
+namespace {
+
+class ChannelLines : public InTempDir {
+protected:
+    // Every line of a source file holding `bytes`, as the scan reads them.
+    std::vector<std::string> lines_of(const std::string& bytes) {
+        write_file("SOURCE.TXT", bytes);
+        channels::ChannelTable table;
+        channels::open_for_reading(table, "source.txt", 1);
+        std::vector<std::string> lines;
+        std::string line;
+        while (!channels::source_at_end(table, 1)) {
+            channels::read_line(table, 1, memory_, line);
+            lines.push_back(line);
+        }
+        channels::close_all_files(table);
+        return lines;
+    }
+    core::TextMemory memory_;
+};
+
+using L = std::vector<std::string>;
+
+TEST_F(ChannelLines, LineEndsAndDroppedBytes) {
+    EXPECT_EQ(lines_of("A\r\nB\rC\r"), (L{"A", "B", "C"}));
+    EXPECT_EQ(lines_of("A\r\r\nB"), (L{"A", "", "B"}));
+    EXPECT_EQ(lines_of(std::string("\0\0\r\nX", 5)), (L{"", "X"}));
+    EXPECT_EQ(lines_of(std::string("A.T\0XT\r\n", 8)), (L{"A.TXT"}));
+    EXPECT_EQ(lines_of("A\nB\nC\rD\r"), (L{"A\nB\nC", "D"}));
+    EXPECT_EQ(lines_of("A\n\n\rB\r\nC"), (L{"A\n\n\rB", "C"}));
+    EXPECT_EQ(lines_of(std::string("A\n\0\rB", 5)), (L{"A\n", "B"}));
+    EXPECT_EQ(lines_of("X\r\n\nY.TXT\r\n"), (L{"X", "\nY.TXT"}));
+    EXPECT_EQ(lines_of("A"), (L{"A"}));
+    EXPECT_EQ(lines_of(""), (L{}));
+    EXPECT_EQ(lines_of("\t\x80\xff\x1b\r\n"), (L{"\t\x80\xff\x1b"}));
+}
+
+TEST_F(ChannelLines, EndOfFileMarkEndsTheSource) {
+    EXPECT_EQ(lines_of("A\r\nB\x1A" "C\r\n"), (L{"A", "B"}));
+    EXPECT_EQ(lines_of("A\r\x1A\nB"), (L{"A"}));
+    EXPECT_EQ(lines_of("\x1A" "ABC"), (L{}));
+}
+
+TEST_F(ChannelLines, LinesAcrossManyBufferRefills) {
+    std::string bytes;
+    L expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string name = "FILE" + std::to_string(i) + ".TXT";
+        expected.push_back(name);
+        bytes += name + "   1234  01-02-93\r\n";
+        expected.back() += "   1234  01-02-93";
+    }
+    EXPECT_EQ(lines_of(bytes), expected);
+}
+
+TEST_F(ChannelLines, ReadPastTheEndIsError62) {
+    write_file("E.TXT", "A\r\n");
+    channels::ChannelTable table;
+    channels::open_for_reading(table, "E.TXT", 1);
+    std::string line;
+    channels::read_line(table, 1, memory_, line);
+    EXPECT_EQ(line, "A");
+    EXPECT_EQ(error_of([&] { channels::read_line(table, 1, memory_, line); }), 62);
+}
+
+TEST_F(ChannelLines, LineThatDoesNotFitIsError14) {
+    memory_.in_use = memory_.capacity - 10;
+    write_file("L.TXT", "0123456789\r\n01234567890\r\n");
+    channels::ChannelTable table;
+    channels::open_for_reading(table, "L.TXT", 1);
+    std::string line;
+    channels::read_line(table, 1, memory_, line);
+    EXPECT_EQ(line, "0123456789");
+    EXPECT_EQ(error_of([&] { channels::read_line(table, 1, memory_, line); }), 14);
+}
+
+TEST_F(ChannelLines, WrittenLinesGetCrLfAndReachTheFileAtClosing) {
+    channels::ChannelTable table;
+    channels::open_for_appending(table, "out.lst", 2);
+    channels::write_line(table, 2, "COMMAND.COM");
+    channels::write_line(table, 2, "");
+    EXPECT_EQ(read_file("OUT.LST"), "");
+    channels::close_all_files(table);
+    EXPECT_EQ(read_file("OUT.LST"), "COMMAND.COM\r\n\r\n");
+    channels::close_all_files(table);
+    EXPECT_EQ(read_file("OUT.LST"), "COMMAND.COM\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace channels_test

@@ -1,0 +1,276 @@
+// Opening a channel: for reading, for appending, and the named devices.
+#include <algorithm>
+#include <new>
+
+#include "channels/channel_table.h"
+#include "channels/prepare_path.h"
+#include "channels/serial_settings.h"
+#include "core/fatal.h"
+#include "platform/serial.h"
+
+namespace channels {
+namespace {
+
+constexpr long long kPositioningReach = 128;
+
+enum class Device { kNone, kKeyboard, kScreen, kConsole, kCom1, kCom2, kPrinter, kPipe };
+
+char raised(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A device name and a colon make up the path's first five characters.
+Device named_device(core::TextView path) {
+    if (path.size() < 5 || path[4] != ':') return Device::kNone;
+    core::Text name;
+    for (char c : path.substr(0, 4)) name += raised(c);
+    if (name == "KYBD") return Device::kKeyboard;
+    if (name == "SCRN") return Device::kScreen;
+    if (name == "CONS") return Device::kConsole;
+    if (name == "COM1") return Device::kCom1;
+    if (name == "COM2") return Device::kCom2;
+    if (name == "LPT1" || name == "LPT2" || name == "LPT3") return Device::kPrinter;
+    if (name == "PIPE") return Device::kPipe;
+    return Device::kNone;
+}
+
+void check_free(const ChannelTable& table, int number) {
+    if (number < 1 || number > 255) core::raise_error(core::kBadFileNameOrNumber);
+    if (table.open[static_cast<std::size_t>(number)]) core::raise_error(core::kFileAlreadyOpen);
+}
+
+// A new record with a buffer of `capacity` bytes; error 7 when there is no
+// memory for it (the handle is given back first).
+std::unique_ptr<FileChannel> new_channel(int number, Mode mode, std::size_t capacity, int handle) {
+    try {
+        auto channel = std::make_unique<FileChannel>();
+        channel->buffer = std::make_unique<unsigned char[]>(capacity);
+        channel->number = number;
+        channel->mode = mode;
+        channel->capacity = capacity;
+        channel->handle = handle;
+        return channel;
+    } catch (const std::bad_alloc&) {
+        if (handle >= 0) platform::dos_close(handle);
+        core::raise_error(core::kOutOfMemory);
+    }
+}
+
+[[noreturn]] void fail_open(int handle, int error) {
+    platform::dos_close(handle);
+    core::raise_error(error);
+}
+
+void raise_critical(const platform::DosFault& fault) {
+    if (fault.critical != platform::Critical::kNone)
+        core::raise_error(platform::critical_error_number(fault.critical));
+}
+
+// The file whose position goes to the first end-of-file mark within its
+// last 128 bytes, or to its end.
+void position_for_appending(ChannelTable& table, FileChannel& channel) {
+    long long size = 0;
+    if (platform::dos_seek(channel.handle, 0, platform::From::kEnd, size).failed())
+        core::raise_error(core::kBadRecordNumber);
+    long long write_position = 0;
+    if (size > 0) {
+        long long start = std::max(0LL, size - kPositioningReach);
+        long long ignored = 0;
+        if (platform::dos_seek(channel.handle, start, platform::From::kStart, ignored).failed())
+            core::raise_error(core::kBadRecordNumber);
+        long long taken = 0;
+        while (take_byte(table, channel) >= 0) ++taken;
+        bool mark = channel.position < channel.fill && channel.buffer[channel.position] == kEndOfFileMark;
+        write_position = mark ? start + taken : size;
+    }
+    long long ignored = 0;
+    if (platform::dos_seek(channel.handle, write_position, platform::From::kStart, ignored).failed())
+        core::raise_error(core::kBadRecordNumber);
+    channel.fill = 0;
+    channel.position = 0;
+}
+
+// The record of a handle that the file services opened: buffer, device
+// flag and raw mode, and for appending the same-file test by identity and
+// the positioning.
+void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::Text prepared) {
+    platform::DeviceInfo info;
+    platform::DosFault fault = platform::dos_device_info(handle, info);
+    if (fault.failed()) {
+        raise_critical(fault);
+        fail_open(handle, core::kPathFileAccessError);
+    }
+    if (mode == Mode::kAppending && !info.character_device) {
+        // Another spelling of an open file, or a link to it: appending to
+        // the file being read would never end.
+        for (const std::unique_ptr<FileChannel>& other : table.open)
+            if (other && other->has_identity && other->device_number == info.device && other->inode == info.inode)
+                fail_open(handle, core::kFileAlreadyOpen);
+    }
+    std::size_t capacity = info.character_device ? 1 : (mode == Mode::kReading ? kReadingBufferBytes : kBufferBytes);
+    std::unique_ptr<FileChannel> channel = new_channel(number, mode, capacity, handle);
+    channel->prepared_path = std::move(prepared);
+    channel->device = info.character_device;
+    channel->may_wait = !info.regular_file;
+    channel->has_identity = !info.character_device;
+    channel->device_number = info.device;
+    channel->inode = info.inode;
+    if (info.terminal && platform::set_raw_mode(handle, channel->terminal).failed()) {
+        platform::restore_terminal(handle, channel->terminal);
+        fail_open(handle, core::kDeviceIoError);
+    }
+    FileChannel& record = *channel;
+    bool positioning = mode == Mode::kAppending && !record.device;
+    // While it is positioned the channel reads; should that fail, closing
+    // it must not take what was read for bytes to write.
+    if (positioning) record.mode = Mode::kReading;
+    table.open[static_cast<std::size_t>(number)] = std::move(channel);
+    if (!positioning) return;
+    position_for_appending(table, record);
+    record.mode = Mode::kAppending;
+}
+
+void open_serial(ChannelTable& table, int number, Mode mode, int port, core::TextView settings_text) {
+    for (const std::unique_ptr<FileChannel>& other : table.open)
+        if (other && other->serial_port == port) core::raise_error(core::kFileAlreadyOpen);
+    std::optional<platform::SerialSettings> settings = parse_serial_settings(settings_text);
+    if (!settings) core::raise_error(core::kBadFileName);
+    std::unique_ptr<FileChannel> channel = new_channel(number, mode, 1, -1);
+    int handle = -1;
+    platform::DosFault fault = platform::open_serial_port(table.serial_devices[static_cast<std::size_t>(port - 1)],
+                                                          *settings, handle, channel->terminal);
+    if (fault.failed()) {
+        raise_critical(fault);
+        if (fault.code == platform::kDosFileNotFound || fault.code == platform::kDosPathNotFound)
+            core::raise_error(core::kDeviceUnavailable);
+        core::raise_error(fault.sharing_or_lock() ? core::kPermissionDenied : core::kPathFileAccessError);
+    }
+    channel->handle = handle;
+    channel->kind = Kind::kSerialPort;
+    channel->serial_port = port;
+    channel->device = true;
+    channel->may_wait = true;
+    table.open[static_cast<std::size_t>(number)] = std::move(channel);
+}
+
+// The devices that the channels handle themselves.
+void open_device(ChannelTable& table, int number, Mode mode, Device device, core::TextView after_colon) {
+    switch (device) {
+        case Device::kKeyboard:
+            if (mode != Mode::kReading) core::raise_error(core::kBadFileMode);
+            {
+                std::unique_ptr<FileChannel> channel = new_channel(number, mode, 1, -1);
+                channel->kind = Kind::kKeyboard;
+                channel->device = true;
+                table.open[static_cast<std::size_t>(number)] = std::move(channel);
+            }
+            return;
+        case Device::kCom1:
+        case Device::kCom2:
+            open_serial(table, number, mode, device == Device::kCom1 ? 1 : 2, after_colon);
+            return;
+        case Device::kPipe:
+            core::raise_error(core::kDeviceUnavailable);
+        case Device::kScreen:
+        case Device::kConsole:
+        case Device::kPrinter:
+        case Device::kNone:
+            break;
+    }
+    core::raise_error(core::kBadFileMode);
+}
+
+int reading_open_error(const platform::DosFault& fault) {
+    raise_critical(fault);
+    if (fault.code == platform::kDosPathNotFound) return core::kPathNotFound;
+    if (fault.code == platform::kDosAccessDenied)
+        return fault.sharing_or_lock() ? core::kPermissionDenied : core::kPathFileAccessError;
+    return core::kFileNotFound;
+}
+
+// The three attempts of opening a file to append to; the handle it ends with.
+int open_appending_handle(core::TextView prepared) {
+    enum class Attempt { kReadWrite, kCreate, kWriteOnly };
+    Attempt attempt = Attempt::kReadWrite;
+    bool reopen_write_only = false;
+    int handle = -1;
+    // Each attempt leads to another at most once in a row; a file that keeps
+    // vanishing and coming back ends as an access error.
+    for (int round = 0; round < 4; ++round) {
+        switch (attempt) {
+            case Attempt::kReadWrite: {
+                platform::DosFault fault = platform::dos_open(prepared, platform::Access::kReadWrite, handle);
+                if (!fault.failed()) return handle;
+                raise_critical(fault);
+                if (fault.code == platform::kDosFileNotFound) attempt = Attempt::kCreate;
+                else if (fault.code == platform::kDosPathNotFound) core::raise_error(core::kPathNotFound);
+                else if (fault.code == platform::kDosAccessDenied) attempt = Attempt::kWriteOnly;
+                else core::raise_error(core::kPathFileAccessError);
+                break;
+            }
+            case Attempt::kCreate: {
+                platform::DosFault fault = platform::dos_create(prepared, handle);
+                if (fault.failed()) {
+                    raise_critical(fault);
+                    if (fault.code == platform::kDosAccessDenied)
+                        core::raise_error(fault.extended == platform::kExtendedNoRoomInDirectory
+                                              ? core::kTooManyFiles
+                                              : core::kPathFileAccessError);
+                    if (fault.code == platform::kDosFileNotFound) core::raise_error(core::kFileNotFound);
+                    core::raise_error(core::kPathFileAccessError);
+                }
+                platform::dos_close(handle);
+                platform::Access access = reopen_write_only ? platform::Access::kWrite : platform::Access::kReadWrite;
+                fault = platform::dos_open(prepared, access, handle);
+                if (!fault.failed()) return handle;
+                raise_critical(fault);
+                if (fault.code == platform::kDosAccessDenied && !reopen_write_only) attempt = Attempt::kWriteOnly;
+                else if (fault.code == platform::kDosFileNotFound) core::raise_error(core::kFileNotFound);
+                else core::raise_error(core::kPathFileAccessError);
+                break;
+            }
+            case Attempt::kWriteOnly: {
+                platform::DosFault fault = platform::dos_open(prepared, platform::Access::kWrite, handle);
+                // Writable but not readable is not enough to append to.
+                if (!fault.failed()) fail_open(handle, core::kPathFileAccessError);
+                raise_critical(fault);
+                if (fault.code == platform::kDosPathNotFound) core::raise_error(core::kPathNotFound);
+                if (fault.code == platform::kDosAccessDenied)
+                    core::raise_error(fault.sharing_or_lock() ? core::kPermissionDenied
+                                                              : core::kPathFileAccessError);
+                if (fault.code != platform::kDosFileNotFound) core::raise_error(core::kPathFileAccessError);
+                attempt = Attempt::kCreate;
+                reopen_write_only = true;
+                break;
+            }
+        }
+    }
+    core::raise_error(core::kPathFileAccessError);
+}
+
+}  // namespace
+
+void open_for_reading(ChannelTable& table, core::TextView path, int channel) {
+    if (path.empty()) core::raise_error(core::kBadFileNameOrNumber);
+    Device device = named_device(path);
+    core::Text prepared = device == Device::kNone ? prepare_path(path) : core::Text();
+    check_free(table, channel);
+    if (device != Device::kNone) return open_device(table, channel, Mode::kReading, device, path.substr(5));
+    int handle = -1;
+    platform::DosFault fault = platform::dos_open(prepared, platform::Access::kRead, handle);
+    if (fault.failed()) core::raise_error(reading_open_error(fault));
+    finish_open(table, channel, Mode::kReading, handle, std::move(prepared));
+}
+
+void open_for_appending(ChannelTable& table, core::TextView path, int channel) {
+    if (path.empty()) core::raise_error(core::kBadFileNameOrNumber);
+    Device device = named_device(path);
+    core::Text prepared = device == Device::kNone ? prepare_path(path) : core::Text();
+    check_free(table, channel);
+    if (device != Device::kNone) return open_device(table, channel, Mode::kAppending, device, path.substr(5));
+    for (const std::unique_ptr<FileChannel>& other : table.open)
+        if (other && other->kind == Kind::kFile && other->prepared_path == prepared)
+            core::raise_error(core::kFileAlreadyOpen);
+    int handle = open_appending_handle(prepared);
+    finish_open(table, channel, Mode::kAppending, handle, std::move(prepared));
+}
+
+}  // namespace channels

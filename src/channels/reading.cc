@@ -1,0 +1,139 @@
+// Reading: bytes from a channel's buffer, the end-of-file mark, and lines.
+#include <array>
+
+#include "channels/channel_table.h"
+#include "core/fatal.h"
+#include "platform/signals.h"
+
+namespace channels {
+namespace {
+
+constexpr unsigned char kNul = 0x00;
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kCarriageReturn = 0x0D;
+
+// Bytes that read_line cannot simply store: the line ends, the dropped NUL,
+// and on a disk file the end-of-file mark.
+constexpr std::array<bool, 256> special_bytes(bool end_of_file_mark) {
+    std::array<bool, 256> table{};
+    table[kNul] = table[kLineFeed] = table[kCarriageReturn] = true;
+    table[kEndOfFileMark] = end_of_file_mark;
+    return table;
+}
+constexpr std::array<bool, 256> kFileSpecial = special_bytes(true);
+constexpr std::array<bool, 256> kDeviceSpecial = special_bytes(false);
+
+// One read of up to the buffer's size; false at the physical end.
+bool refill(ChannelTable& table, FileChannel& channel) {
+    if (channel.may_wait) {
+        // An endless device must not keep a termination signal waiting, and
+        // the screen must be up to date while the read waits.
+        platform::check_end_signal();
+        if (table.before_wait) table.before_wait(table.before_wait_context);
+    }
+    std::size_t got = 0;
+    platform::DosFault fault = platform::dos_read(channel.handle, channel.buffer.get(), channel.capacity, got);
+    if (fault.failed()) core::raise_error(transfer_error(channel, fault));
+    channel.fill = got;
+    channel.position = 0;
+    if (got == 0) channel.more_data = false;
+    return got != 0;
+}
+
+FileChannel& reading_channel(ChannelTable& table, int number) {
+    FileChannel& channel = open_channel(table, number);
+    if (channel.mode != Mode::kReading) core::raise_error(core::kBadFileMode);
+    if (channel.kind == Kind::kKeyboard) core::raise_error(core::kIllegalFunctionCall);
+    return channel;
+}
+
+void store(core::Text& line, std::size_t room, unsigned char byte) {
+    if (line.size() >= room) core::raise_error(core::kOutOfStringSpace);
+    line.push_back(static_cast<char>(byte));
+}
+
+}  // namespace
+
+int take_byte(ChannelTable& table, FileChannel& channel) {
+    if (channel.kind == Kind::kKeyboard) core::raise_error(core::kIllegalFunctionCall);
+    if (!channel.more_data) return -1;
+    if (channel.position >= channel.fill && !refill(table, channel)) return -1;
+    unsigned char byte = channel.buffer[channel.position++];
+    if (byte == kEndOfFileMark && !channel.device) {
+        --channel.position;
+        channel.more_data = false;
+        return -1;
+    }
+    return byte;
+}
+
+void put_back_byte(FileChannel& channel) {
+    if (channel.position > 0) --channel.position;
+}
+
+bool source_at_end(ChannelTable& table, int number) {
+    FileChannel& channel = reading_channel(table, number);
+    if (!channel.more_data) return true;
+    if (take_byte(table, channel) < 0) return true;
+    put_back_byte(channel);
+    return false;
+}
+
+void read_line(ChannelTable& table, int number, const core::TextMemory& memory, core::Text& line) {
+    FileChannel& channel = reading_channel(table, number);
+    const std::array<bool, 256>& special = channel.device ? kDeviceSpecial : kFileSpecial;
+    const bool serial = channel.kind == Kind::kSerialPort;
+    const std::size_t room = core::text_room(memory);
+    line.clear();
+    bool taken_any = false;
+    bool after_line_feed = false;  // a CR right after LF bytes is stored, not an end
+    for (;;) {
+        // Runs of ordinary bytes go into the line in one piece.
+        if (channel.more_data && channel.position < channel.fill) {
+            const unsigned char* begin = channel.buffer.get() + channel.position;
+            const unsigned char* end = channel.buffer.get() + channel.fill;
+            const unsigned char* stop = begin;
+            while (stop != end && !special[*stop]) ++stop;
+            if (stop != begin) {
+                std::size_t length = static_cast<std::size_t>(stop - begin);
+                if (length > room - line.size()) core::raise_error(core::kOutOfStringSpace);
+                line.append(reinterpret_cast<const char*>(begin), length);
+                channel.position += length;
+                taken_any = true;
+                after_line_feed = false;
+                if (stop == end) continue;
+            }
+        }
+        int byte = take_byte(table, channel);
+        if (byte < 0) {
+            if (!taken_any) core::raise_error(core::kInputPastEnd);
+            return;
+        }
+        taken_any = true;
+        switch (byte) {
+            case kCarriageReturn:
+                if (after_line_feed) {
+                    store(line, room, kCarriageReturn);
+                    after_line_feed = false;
+                    break;
+                }
+                if (serial) return;
+                byte = take_byte(table, channel);
+                if (byte >= 0 && byte != kLineFeed) put_back_byte(channel);
+                return;
+            case kLineFeed:
+                store(line, room, kLineFeed);
+                after_line_feed = true;
+                break;
+            case kNul:
+                after_line_feed = false;
+                break;
+            default:
+                store(line, room, static_cast<unsigned char>(byte));
+                after_line_feed = false;
+                break;
+        }
+    }
+}
+
+}  // namespace channels

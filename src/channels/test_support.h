@@ -1,0 +1,76 @@
+// Helpers for the file channels' tests: a temporary directory to work in,
+// files written and read back whole, and the error a call ends with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "channels/channels.h"
+#include "core/fatal.h"
+#include "platform/testing/fake_sys.h"
+
+namespace channels_test {
+
+// The error number a call ends the program with; 0 when it returns.
+inline int error_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const core::ProgramEnd& end) {
+        return end.end_reason - 0x1000;
+    }
+    return 0;
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Each test runs in a fresh directory of its own, and the working
+// directory is put back afterwards.
+class InTempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake_sys::reset();
+        char saved[PATH_MAX];
+        ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+        saved_cwd_ = saved;
+        std::string pattern = (std::filesystem::temp_directory_path() / "npkchXXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override {
+        fake_sys::reset();
+        ASSERT_EQ(chdir(saved_cwd_.c_str()), 0);
+        std::error_code ignored;
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // The temporary directory as the prepared path shows it.
+    std::string dos_dir() const {
+        std::string text = "C:" + dir_;
+        for (char& c : text)
+            if (c == '/') c = '\\';
+        return text;
+    }
+
+    std::string dir_;
+    std::string saved_cwd_;
+};
+
+}  // namespace channels_test

@@ -1,0 +1,61 @@
+// The one place where Linux errno values become the DOS-style outcomes that
+// the file channels know: a DOS error code, the extended error that tells a
+// sharing or lock violation from other refusals, or a critical error that
+// the program answers at once with an error number of its own.
+#pragma once
+
+namespace platform {
+
+// DOS error codes as the file channels tell them apart.
+enum DosCode : int {
+    kDosOk = 0,
+    kDosFileNotFound = 2,
+    kDosPathNotFound = 3,
+    kDosNoFreeHandle = 4,
+    kDosAccessDenied = 5,
+    kDosInvalidDrive = 15,
+    kDosOtherCode = 31,  // any failure the channels do not tell apart
+};
+
+// Extended errors that matter to the channels.
+enum DosExtended : int {
+    kExtendedNone = 0,
+    kExtendedSharingViolation = 32,
+    kExtendedLockViolation = 33,
+    kExtendedNoRoomInDirectory = 82,
+};
+
+// Failures that DOS raised as critical errors; the program answers each
+// with an error number without asking the user.
+enum class Critical {
+    kNone,
+    kWriteProtect,    // a read-only file system met while writing
+    kUnknownUnit,     // no such device behind the handle
+    kGeneralFailure,  // an input/output error
+};
+
+struct DosFault {
+    int code = kDosOk;
+    int extended = kExtendedNone;
+    Critical critical = Critical::kNone;
+    bool short_write = false;  // a write that stopped at a full disk or a size limit
+
+    bool failed() const { return code != kDosOk || critical != Critical::kNone || short_write; }
+    bool sharing_or_lock() const {
+        return extended == kExtendedSharingViolation || extended == kExtendedLockViolation;
+    }
+};
+
+// Where the failure happened: the same errno means different things there.
+enum class FileStep {
+    kOpen,      // opening an existing file
+    kCreate,    // creating a missing file
+    kTransfer,  // reading, writing, moving the pointer, closing, device set-up
+};
+
+DosFault fault_from_errno(int error, FileStep step);
+
+// The error number a critical error becomes.
+int critical_error_number(Critical critical);
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// The DOS-style file services that the file channels are built on: open,
+// create, close, read, write, move the pointer, device information and the
+// current directory. Paths are prepared paths; failures come back as DOS
+// outcomes (platform/dos_errors.h), never as errno values.
+#pragma once
+
+#include <cstddef>
+#include <termios.h>
+
+#include "core/text.h"
+#include "platform/dos_errors.h"
+
+namespace platform {
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+// Opens an existing file. A directory is refused as access denied.
+DosFault dos_open(core::TextView prepared, Access access, int& handle);
+
+// Creates a new empty file, read-write, under the prepared path's last name
+// (its FAT form) in the directory that the path reaches. An existing entry
+// of that name is never truncated: the create fails instead.
+DosFault dos_create(core::TextView prepared, int& handle);
+
+DosFault dos_close(int handle);
+
+// One read of up to `size` bytes at the file pointer; 0 at the end.
+DosFault dos_read(int handle, unsigned char* buffer, std::size_t size, std::size_t& got);
+
+// One write at the file pointer. A full disk or a size limit gives
+// short_write with `written` holding what was accepted.
+DosFault dos_write(int handle, const unsigned char* buffer, std::size_t size, std::size_t& written);
+
+enum class From { kStart, kEnd };
+DosFault dos_seek(int handle, long long offset, From from, long long& position);
+
+struct DeviceInfo {
+    bool character_device = false;  // the device flag
+    bool regular_file = false;      // reads never wait
+    bool terminal = false;          // has terminal modes to set
+    unsigned long long device = 0;  // identity of the file
+    unsigned long long inode = 0;
+};
+DosFault dos_device_info(int handle, DeviceInfo& info);
+
+// A terminal's modes as they were before the program changed them.
+struct SavedTerminal {
+    bool saved = false;
+    struct termios modes {};
+};
+
+// Raw mode on a terminal, the old modes kept for restore_terminal.
+DosFault set_raw_mode(int handle, SavedTerminal& saved);
+void restore_terminal(int handle, const SavedTerminal& saved);
+
+// The one drive there is, C:, standing for the Linux root.
+char current_drive();
+
+// The current directory of `drive` without drive and leading backslash,
+// components joined with backslashes as Linux gives them. Fails for any
+// drive but C: and when the working directory has been removed.
+DosFault current_directory(char drive, core::Text& directory);
+
+}  // namespace platform
