@@ -11,6 +11,9 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "channels/channels.h"
@@ -39,6 +42,22 @@ inline std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Runs `body` in a forked child and gives the error number it ended with
+// (0 when it returned). With `as_nobody`, the child first gives up root,
+// so that permissions hold for it.
+inline int error_in_child(const std::function<void()>& body, bool as_nobody = false) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (as_nobody && geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(250);
+        }
+        _exit(error_of(body));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 251;
+}
+
 // Each test runs in a fresh directory of its own, and the working
 // directory is put back afterwards.
 class InTempDir : public ::testing::Test {
@@ -48,9 +67,13 @@ protected:
         char saved[PATH_MAX];
         ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
         saved_cwd_ = saved;
-        std::string pattern = (std::filesystem::temp_directory_path() / "npkchXXXXXX").string();
+        // A short name under /tmp, so that the absolute path is one that
+        // 8.3 names reach.
+        std::string pattern = "/tmp/nXXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
+        // Open to all, so that a child without root's privileges can work here.
+        ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
     void TearDown() override {

@@ -1,0 +1,189 @@
+// Opening files for reading and for appending, on real files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "channels/channels.h"
+#include "channels/test_support.h"
+
+namespace channels_test {
+namespace {
+
+class ChannelOpen : public InTempDir {
+protected:
+    int open_reading(const std::string& path, int channel = 1) {
+        return error_of([&] { channels::open_for_reading(table_, path, channel); });
+    }
+    int open_appending(const std::string& path, int channel = 2) {
+        return error_of([&] { channels::open_for_appending(table_, path, channel); });
+    }
+    // The first line of channel 1.
+    std::string first_line() {
+        std::string line;
+        channels::read_line(table_, 1, memory_, line);
+        return line;
+    }
+    channels::ChannelTable table_;
+    core::TextMemory memory_;
+};
+
+TEST_F(ChannelOpen, ReadingFindsNamesWithoutRegardToCase) {
+    ASSERT_EQ(mkdir("Sub", 0777), 0);
+    write_file("Sub/readme.txt", "lower\r\n");
+    EXPECT_EQ(open_reading("SUB\\README.TXT"), 0);
+    EXPECT_EQ(first_line(), "lower");
+}
+
+TEST_F(ChannelOpen, ExactNameWinsElseFirstInByteOrder) {
+    write_file("readme.txt", "lower\r\n");
+    write_file("Readme.txt", "mixed\r\n");
+    EXPECT_EQ(open_reading("readme.txt"), 0);  // prepared to README.TXT: no exact entry
+    EXPECT_EQ(first_line(), "mixed");
+    channels::close_all_files(table_);
+    write_file("README.TXT", "upper\r\n");
+    EXPECT_EQ(open_reading("readme.txt"), 0);
+    EXPECT_EQ(first_line(), "upper");
+}
+
+TEST_F(ChannelOpen, TrailingBlanksAreNotPartOfTheName) {
+    write_file("README", "readme\r\n");
+    write_file("A.TX", "atx\r\n");
+    EXPECT_EQ(open_reading("README "), 0);
+    EXPECT_EQ(first_line(), "readme");
+    EXPECT_EQ(open_reading("a.tx ", 3), 0);
+    std::string line;
+    channels::read_line(table_, 3, memory_, line);
+    EXPECT_EQ(line, "atx");
+}
+
+TEST_F(ChannelOpen, LongLinuxNamesCannotBeReached) {
+    write_file("verylongname.txt", "x");
+    EXPECT_EQ(open_reading("verylongname.txt"), 64);
+    EXPECT_EQ(open_reading("verylongname"), 53);  // VERYLONG.NAM
+}
+
+TEST_F(ChannelOpen, ReadingFailures) {
+    ASSERT_EQ(mkdir("dir", 0777), 0);
+    write_file("plain", "x");
+    EXPECT_EQ(open_reading("missing.txt"), 53);
+    EXPECT_EQ(open_reading("nodir\\a.txt"), 76);
+    EXPECT_EQ(open_reading("plain\\a.txt"), 76);  // a file on the way
+    EXPECT_EQ(open_reading("dir"), 75);           // a directory is no source
+    EXPECT_EQ(open_reading("e:\\a.txt"), 53);     // no such drive
+    EXPECT_EQ(open_reading(""), 52);
+}
+
+TEST_F(ChannelOpen, UnreadableSourceIsError75) {
+    write_file("secret.txt", "x");
+    ASSERT_EQ(chmod("secret.txt", 0), 0);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_reading(table_, "secret.txt", 1); }, true), 75);
+}
+
+TEST_F(ChannelOpen, ChannelNumbers) {
+    write_file("A.TXT", "x");
+    EXPECT_EQ(open_reading("A.TXT", 0), 52);
+    EXPECT_EQ(open_reading("A.TXT", 256), 52);
+    EXPECT_EQ(open_reading("A*.TXT", 0), 64);  // the path is prepared first
+    EXPECT_EQ(open_reading("A.TXT", 255), 0);
+    EXPECT_EQ(open_reading("A.TXT", 255), 55);
+    EXPECT_EQ(open_appending("B.LST", 255), 55);
+    EXPECT_EQ(open_appending("", 0), 52);
+    EXPECT_EQ(error_of([&] { channels::source_at_end(table_, 7); }), 52);
+}
+
+TEST_F(ChannelOpen, MissingListFileIsCreatedUnderItsPreparedNameAndStaysEmpty) {
+    mode_t old = umask(027);
+    EXPECT_EQ(open_appending("new.tx "), 0);
+    umask(old);
+    channels::close_all_files(table_);
+    struct stat info;
+    ASSERT_EQ(stat("NEW.TX", &info), 0);
+    EXPECT_EQ(info.st_size, 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(ChannelOpen, ListFileFoundWithoutRegardToCase) {
+    write_file("names.lst", "OLD\r\n");
+    EXPECT_EQ(open_appending("NAMES.LST"), 0);
+    channels::write_line(table_, 2, "NEW");
+    channels::close_all_files(table_);
+    EXPECT_EQ(read_file("names.lst"), "OLD\r\nNEW\r\n");
+    EXPECT_FALSE(std::filesystem::exists("NAMES.LST"));
+}
+
+TEST_F(ChannelOpen, AppendingFailures) {
+    ASSERT_EQ(mkdir("dir", 0777), 0);
+    EXPECT_EQ(open_appending("nodir\\a.lst"), 76);
+    EXPECT_EQ(open_appending("dir"), 75);
+    EXPECT_EQ(open_appending("e:\\a.lst"), 75);
+    EXPECT_EQ(open_appending(""), 52);
+}
+
+TEST_F(ChannelOpen, ReadOnlyListFileIsError75AndUntouched) {
+    write_file("ro.lst", "KEEP");
+    ASSERT_EQ(chmod("ro.lst", 0444), 0);
+    EXPECT_EQ(error_in_child(
+                  [&] {
+                      channels::open_for_appending(table_, "ro.lst", 2);
+                      channels::write_line(table_, 2, "X");
+                      channels::close_all_files(table_);
+                  },
+                  true),
+              75);
+    EXPECT_EQ(read_file("ro.lst"), "KEEP");
+}
+
+TEST_F(ChannelOpen, WriteOnlyListFileIsError75) {
+    write_file("wo.lst", "KEEP");
+    ASSERT_EQ(chmod("wo.lst", 0222), 0);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "wo.lst", 2); }, true), 75);
+    EXPECT_EQ(read_file("wo.lst"), "KEEP");
+}
+
+TEST_F(ChannelOpen, ListFileInAReadOnlyDirectoryIsError75) {
+    ASSERT_EQ(mkdir("ro", 0555), 0);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "ro\\a.lst", 2); }, true), 75);
+    EXPECT_FALSE(std::filesystem::exists("ro/A.LST"));
+}
+
+class ChannelSameFile : public ChannelOpen {
+protected:
+    void SetUp() override {
+        ChannelOpen::SetUp();
+        write_file("A.TXT", "SOURCE\r\n");
+        ASSERT_EQ(open_reading("a.txt"), 0);
+    }
+    void TearDown() override {
+        channels::close_all_files(table_);
+        EXPECT_EQ(read_file(dir_ + "/A.TXT"), "SOURCE\r\n");
+        ChannelOpen::TearDown();
+    }
+};
+
+TEST_F(ChannelSameFile, SamePreparedTextIsError55) {
+    EXPECT_EQ(open_appending("A.TXT"), 55);
+    EXPECT_EQ(open_appending(".\\A.TXT"), 55);
+    EXPECT_EQ(open_appending("SUB\\..\\a.txt"), 55);
+}
+
+TEST_F(ChannelSameFile, AnotherSpellingIsError55) {
+    std::string absolute = dir_ + "/a.txt";  // slashes prepare to another text
+    EXPECT_EQ(open_appending(absolute), 55);
+    EXPECT_EQ(open_appending("A.TXT "), 55);
+}
+
+TEST_F(ChannelSameFile, LinksToTheSourceAreError55) {
+    ASSERT_EQ(symlink("A.TXT", "LINK.TXT"), 0);
+    ASSERT_EQ(link("A.TXT", "HARD.TXT"), 0);
+    EXPECT_EQ(open_appending("LINK.TXT"), 55);
+    EXPECT_EQ(open_appending("HARD.TXT"), 55);
+}
+
+TEST_F(ChannelSameFile, AnotherFileIsFine) {
+    EXPECT_EQ(open_appending("B.LST"), 0);
+}
+
+}  // namespace
+}  // namespace channels_test
