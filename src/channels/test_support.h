@@ -42,6 +42,13 @@ inline std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A rule of the test fake for calls named `name`; the caller sets the rest.
+inline fake_sys::Rule rule_for(const char* name) {
+    fake_sys::Rule rule;
+    rule.name = name;
+    return rule;
+}
+
 // Runs `body` in a forked child and gives the error number it ended with
 // (0 when it returned). With `as_nobody`, the child first gives up root,
 // so that permissions hold for it.

@@ -1,0 +1,145 @@
+// Appending: positioning on the end-of-file mark, the 512-byte writes, a
+// full disk.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "channels/channels.h"
+#include "channels/test_support.h"
+
+namespace channels_test {
+namespace {
+
+class ChannelAppend : public InTempDir {
+protected:
+    // The list file's bytes after appending `lines` to a file holding `before`.
+    std::string appended(const std::string& before, const std::vector<std::string>& lines) {
+        write_file("LIST.LST", before);
+        channels::ChannelTable table;
+        channels::open_for_appending(table, "LIST.LST", 2);
+        for (const std::string& line : lines) channels::write_line(table, 2, line);
+        channels::close_all_files(table);
+        return read_file("LIST.LST");
+    }
+    // The descriptor of the last file the channels opened.
+    static int last_opened_fd() {
+        int fd = -1;
+        for (const fake_sys::Call& call : fake_sys::calls())
+            if (call.name == "open" && call.value >= 0) fd = static_cast<int>(call.value);
+        return fd;
+    }
+};
+
+TEST_F(ChannelAppend, PositionedOnAFinalMarkOrAtTheEnd) {
+    EXPECT_EQ(appended("", {"A"}), "A\r\n");
+    EXPECT_EQ(appended("OLD\r\n", {"A"}), "OLD\r\nA\r\n");
+    EXPECT_EQ(appended("OLD\r\n\x1A", {"A"}), "OLD\r\nA\r\n");
+    EXPECT_EQ(appended("OLD\r\n\x1A", {}), "OLD\r\n\x1A");  // nothing written: file as it was
+    // Bytes behind the mark are overwritten only as far as new bytes reach.
+    EXPECT_EQ(appended("AB\x1A" "CDEFGH", {"X"}), "ABX\r\nEFGH");
+    EXPECT_EQ(appended("AB\x1A" "C\x1A" "D", {"X"}), "ABX\r\nD");
+}
+
+TEST_F(ChannelAppend, OnlyTheLast128BytesAreSearched) {
+    std::string tail(127, '-');
+    EXPECT_EQ(appended("\x1A" + tail, {"A"}), "A\r\n" + tail.substr(2));  // mark 128 bytes from the end
+    std::string far = "\x1A" + std::string(199, '-');                     // 200 bytes from the end
+    EXPECT_EQ(appended(far, {"A"}), far + "A\r\n");
+    std::string just = "\x1A" + std::string(128, '-');  // 129 bytes from the end
+    EXPECT_EQ(appended(just, {"A"}), just + "A\r\n");
+}
+
+TEST_F(ChannelAppend, PositioningReadsTheTailWithOneRead) {
+    write_file("LIST.LST", std::string(1000, '-') + "\x1A" + std::string(20, '-'));
+    channels::ChannelTable table;
+    channels::open_for_appending(table, "LIST.LST", 2);
+    int fd = last_opened_fd();
+    std::vector<off_t> seeks;
+    std::vector<std::size_t> reads;
+    for (const fake_sys::Call& call : fake_sys::calls()) {
+        if (call.fd != fd) continue;
+        if (call.name == "lseek") seeks.push_back(static_cast<off_t>(call.value));
+        if (call.name == "read") reads.push_back(call.size);
+    }
+    EXPECT_EQ(seeks, (std::vector<off_t>{1021, 893, 1000}));
+    EXPECT_EQ(reads, (std::vector<std::size_t>{512}));
+    channels::close_all_files(table);
+}
+
+TEST_F(ChannelAppend, DiskFileIsWrittenInBlocksOf512) {
+    channels::ChannelTable table;
+    channels::open_for_appending(table, "BIG.LST", 2);
+    int fd = last_opened_fd();
+    std::string name(100, 'N');  // 102 bytes a line
+    for (int i = 0; i < 5; ++i) channels::write_line(table, 2, name);
+    EXPECT_TRUE(fake_sys::write_sizes(fd).empty());  // 510 bytes wait
+    channels::write_line(table, 2, "");                  // 512: still waiting
+    EXPECT_TRUE(fake_sys::write_sizes(fd).empty());
+    channels::write_line(table, 2, "X");  // the 513th byte sends the first block
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{512}));
+    channels::write_line(table, 2, std::string(1200, 'L'));  // a line longer than the buffer
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{512, 512, 512}));
+    channels::close_all_files(table);
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{512, 512, 512, 181}));
+    EXPECT_EQ(read_file("BIG.LST").size(), 512u * 3 + 181);
+}
+
+TEST_F(ChannelAppend, ReadingUsesLargeReads) {
+    write_file("SRC.TXT", std::string(100000, 'x'));
+    channels::ChannelTable table;
+    channels::open_for_reading(table, "SRC.TXT", 1);
+    int fd = last_opened_fd();
+    core::TextMemory memory;
+    memory.capacity = 1 << 20;
+    std::string line;
+    EXPECT_EQ(error_of([&] { channels::read_line(table, 1, memory, line); }), 14);  // 100000 > 32767
+    channels::close_all_files(table);
+    std::vector<std::size_t> reads;
+    for (const fake_sys::Call& call : fake_sys::calls())
+        if (call.name == "read" && call.fd == fd) reads.push_back(call.size);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads[0], 65536u);
+}
+
+// A file-size limit stands for a full disk: writes past it are cut short.
+TEST_F(ChannelAppend, FullDiskKeepsTheAcceptedBlocksAndIsError61) {
+    int result = error_in_child([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        channels::ChannelTable table;
+        channels::open_for_appending(table, "FULL.LST", 2);
+        int error = error_of([&] {
+            for (int i = 0; i < 100; ++i) channels::write_line(table, 2, "0123456789ABCDEF.TXT");
+        });
+        if (error != 61) _exit(100 + error);
+        // The channel is gone: closing writes nothing more for it.
+        channels::close_all_files(table);
+        if (error_of([&] { channels::write_line(table, 2, "X"); }) != 52) _exit(99);
+        core::raise_error(error);
+    });
+    EXPECT_EQ(result, 61);
+    EXPECT_EQ(read_file("FULL.LST").size(), 1024u);
+}
+
+TEST_F(ChannelAppend, BlockCutShortKeepsWhatWasAccepted) {
+    channels::ChannelTable table;
+    channels::open_for_appending(table, "CUT.LST", 2);
+    fake_sys::Rule cut = rule_for("write");
+    cut.limit_size = 100;
+    fake_sys::add_rule(cut);
+    EXPECT_EQ(error_of([&] {
+                  for (int i = 0; i < 100; ++i) channels::write_line(table, 2, "0123456789");
+              }),
+              61);
+    channels::close_all_files(table);
+    std::string written;
+    for (int i = 0; i < 9; ++i) written += "0123456789\r\n";
+    EXPECT_EQ(read_file("CUT.LST"), written.substr(0, 100));
+}
+
+}  // namespace
+}  // namespace channels_test
