@@ -11,7 +11,10 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +67,47 @@ inline int error_in_child(const std::function<void()>& body, bool as_nobody = fa
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 251;
 }
+
+// A pseudo-terminal pair: the slave end stands for a terminal or a serial
+// port, the test talks to it through the master end.
+struct PseudoTerminal {
+    int master = -1;
+    int slave = -1;  // kept open, so that the terminal's modes stay readable
+    std::string slave_path;
+
+    bool open_pair() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+        slave_path = ptsname(master);
+        slave = open(slave_path.c_str(), O_RDWR | O_NOCTTY);
+        return slave >= 0;
+    }
+    ~PseudoTerminal() {
+        if (slave >= 0) close(slave);
+        if (master >= 0) close(master);
+    }
+    struct termios modes() const {
+        struct termios m {};
+        tcgetattr(slave, &m);
+        return m;
+    }
+    bool canonical() const { return (modes().c_lflag & ICANON) != 0; }
+    void send(const std::string& bytes) const {
+        ssize_t ignored = write(master, bytes.data(), bytes.size());
+        (void)ignored;
+    }
+    // What the other end has received, up to `size` bytes.
+    std::string receive(std::size_t size) const {
+        std::string got;
+        char byte;
+        while (got.size() < size) {
+            struct pollfd watch = {master, POLLIN, 0};
+            if (poll(&watch, 1, 2000) != 1 || read(master, &byte, 1) != 1) break;
+            got += byte;
+        }
+        return got;
+    }
+};
 
 // Each test runs in a fresh directory of its own, and the working
 // directory is put back afterwards.

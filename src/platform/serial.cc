@@ -42,7 +42,9 @@ tcflag_t size_flag(int data_bits) {
     }
 }
 
-void apply(const SerialSettings& settings, struct termios& modes) {
+}  // namespace
+
+void serial_modes(const SerialSettings& settings, struct termios& modes) {
     cfmakeraw(&modes);
     speed_t code = B9600;
     speed_code(settings.speed, code);
@@ -62,8 +64,6 @@ void apply(const SerialSettings& settings, struct termios& modes) {
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
 }
-
-}  // namespace
 
 bool serial_speed_supported(long speed) {
     speed_t code;
@@ -85,7 +85,7 @@ DosFault open_serial_port(const std::string& device, const SerialSettings& setti
     }
     saved.modes = modes;
     saved.saved = true;
-    apply(settings, modes);
+    serial_modes(settings, modes);
     SysResult set = sys_tcsetattr(fd, TCSANOW, &modes);
     SysResult flags = set.value < 0 ? set : sys_fcntl(fd, F_GETFL, 0);
     SysResult blocking =

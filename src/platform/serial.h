@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <termios.h>
 
 #include "platform/dos_errors.h"
 #include "platform/files.h"
@@ -21,6 +22,10 @@ struct SerialSettings {
 
 // True when the speed is one the line can be set to.
 bool serial_speed_supported(long speed);
+
+// The terminal modes that set a line up for the settings: raw bytes, no
+// echo, reads that wait for one byte, the carrier line ignored.
+void serial_modes(const SerialSettings& settings, struct termios& modes);
 
 // Opens the port's device for reading and writing and sets the line: raw
 // bytes, the settings, the modem's carrier line ignored. The port's old
