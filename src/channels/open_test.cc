@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 #include "channels/channels.h"
@@ -146,6 +148,31 @@ TEST_F(ChannelOpen, ListFileInAReadOnlyDirectoryIsError75) {
     ASSERT_EQ(mkdir("ro", 0555), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "ro\\a.lst", 2); }, true), 75);
     EXPECT_FALSE(std::filesystem::exists("ro/A.LST"));
+}
+
+// Memory runs out for the channel's buffer while small allocations still
+// succeed: the open fails with error 7 and leaves the channel closed.
+TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
+    write_file("A.TXT", "x");
+    int error = error_in_child([&] {
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        struct rlimit limit = {in_use + (4u << 20), in_use + (4u << 20)};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(240);
+        std::vector<void*> blocks;
+        blocks.reserve(1 << 16);
+        while (void* block = malloc(16 * 1024)) blocks.push_back(block);
+        if (blocks.size() < 4) _exit(241);
+        free(blocks[blocks.size() - 1]);
+        free(blocks[blocks.size() - 2]);
+        channels::ChannelTable table;
+        int opened = error_of([&] { channels::open_for_reading(table, "A.TXT", 1); });
+        if (opened == 7 && error_of([&] { channels::source_at_end(table, 1); }) != 52) _exit(242);
+        core::raise_error(opened);
+    });
+    EXPECT_EQ(error, 7);
 }
 
 class ChannelSameFile : public ChannelOpen {

@@ -1,0 +1,213 @@
+// File failures that Linux rarely gives on demand, made by the test fake:
+// each comes back as its error number.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "channels/channels.h"
+#include "channels/test_support.h"
+
+namespace channels_test {
+namespace {
+
+void fail(const char* name, int error, const std::string& path_part = "", int skip = 0, int times = 1) {
+    fake_sys::Rule rule = rule_for(name);
+    rule.error = error;
+    rule.path_part = path_part;
+    rule.skip = skip;
+    rule.times = times;
+    fake_sys::add_rule(rule);
+}
+
+class ChannelFailures : public InTempDir {
+protected:
+    int open_reading(const std::string& path, int channel = 1) {
+        return error_of([&] { channels::open_for_reading(table_, path, channel); });
+    }
+    int open_appending(const std::string& path, int channel = 2) {
+        return error_of([&] { channels::open_for_appending(table_, path, channel); });
+    }
+    int first_line_error() {
+        std::string line;
+        return error_of([&] {
+            if (!channels::source_at_end(table_, 1)) channels::read_line(table_, 1, memory_, line);
+        });
+    }
+    channels::ChannelTable table_;
+    core::TextMemory memory_;
+};
+
+TEST_F(ChannelFailures, OpeningForReading) {
+    write_file("SRC.TXT", "A\r\n");
+    struct Row {
+        int error;
+        int expected;
+    };
+    const Row rows[] = {
+        {ETXTBSY, 70}, {EAGAIN, 70}, {EACCES, 75}, {EPERM, 75}, {EMFILE, 53},
+        {ELOOP, 53},   {EIO, 57},    {ENXIO, 68},  {ENODEV, 68}, {ENOTDIR, 76},
+    };
+    for (const Row& row : rows) {
+        fake_sys::reset();
+        fail("open", row.error, "SRC.TXT");
+        EXPECT_EQ(open_reading("SRC.TXT"), row.expected) << "errno " << row.error;
+    }
+}
+
+TEST_F(ChannelFailures, ReadingADiskFile) {
+    write_file("SRC.TXT", "A\r\n");
+    const std::pair<int, int> rows[] = {{EINVAL, 75}, {EAGAIN, 70}, {EIO, 57}, {ENXIO, 68}};
+    for (auto [error, expected] : rows) {
+        channels::close_all_files(table_);
+        ASSERT_EQ(open_reading("SRC.TXT"), 0);
+        fake_sys::reset();
+        fail("read", error);
+        EXPECT_EQ(first_line_error(), expected) << "errno " << error;
+    }
+}
+
+TEST_F(ChannelFailures, ReadingACharacterDeviceIs57) {
+    ASSERT_EQ(open_reading("\\dev\\null"), 0);
+    fail("read", EINVAL);
+    EXPECT_EQ(first_line_error(), 57);
+}
+
+TEST_F(ChannelFailures, OpeningForAppendingFirstAttempt) {
+    write_file("LIST.LST", "");
+    fail("open", EMFILE, "LIST.LST");
+    EXPECT_EQ(open_appending("LIST.LST"), 75);
+    fail("open", ENOTDIR, "LIST.LST");
+    EXPECT_EQ(open_appending("LIST.LST"), 76);
+    fail("open", EIO, "LIST.LST");
+    EXPECT_EQ(open_appending("LIST.LST"), 57);
+}
+
+TEST_F(ChannelFailures, SharingViolationInBothAttemptsIs70) {
+    write_file("LIST.LST", "");
+    fail("open", ETXTBSY, "LIST.LST", 0, 2);
+    EXPECT_EQ(open_appending("LIST.LST"), 70);
+}
+
+TEST_F(ChannelFailures, CreatingTheListFile) {
+    fail("open", ENOSPC, "NEW1.LST");
+    EXPECT_EQ(open_appending("new1.lst"), 67);  // no room in the directory
+    fail("open", EACCES, "NEW2.LST");
+    EXPECT_EQ(open_appending("new2.lst"), 75);
+    fail("open", ENOENT, "NEW3.LST");
+    EXPECT_EQ(open_appending("new3.lst"), 53);
+    fail("open", EMFILE, "NEW4.LST");
+    EXPECT_EQ(open_appending("new4.lst"), 75);
+    EXPECT_FALSE(std::filesystem::exists("NEW1.LST"));
+}
+
+TEST_F(ChannelFailures, ReopeningTheCreatedFile) {
+    fail("open", EACCES, "NEW1.LST", 1);  // the create passes, the reopening is refused
+    EXPECT_EQ(open_appending("new1.lst"), 75);
+    EXPECT_TRUE(std::filesystem::exists("NEW1.LST"));
+    fail("open", ENOENT, "NEW2.LST", 1);
+    EXPECT_EQ(open_appending("new2.lst"), 53);
+    fail("open", EMFILE, "NEW3.LST", 1);
+    EXPECT_EQ(open_appending("new3.lst"), 75);
+}
+
+TEST_F(ChannelFailures, WriteOnlyAttempt) {
+    write_file("LIST.LST", "KEEP");
+    fail("open", EACCES, "LIST.LST");  // read-write refused, write-only passes
+    EXPECT_EQ(open_appending("LIST.LST"), 75);
+    fail("open", EACCES, "LIST.LST", 0, 2);
+    EXPECT_EQ(open_appending("LIST.LST"), 75);
+    fail("open", EACCES, "LIST.LST");
+    fail("open", ETXTBSY, "LIST.LST");
+    EXPECT_EQ(open_appending("LIST.LST"), 70);
+    fail("open", EACCES, "LIST.LST");
+    fail("open", ENOTDIR, "LIST.LST");
+    EXPECT_EQ(open_appending("LIST.LST"), 76);
+    EXPECT_EQ(read_file("LIST.LST"), "KEEP");
+}
+
+TEST_F(ChannelFailures, FileVanishingBeforeTheWriteOnlyAttemptIsCreatedAgain) {
+    write_file("VAN.LST", "");
+    fail("open", EACCES, "VAN.LST");   // read-write refused
+    fail("open", ENOENT, "VAN.LST");   // then gone
+    fail("stat", ENOENT, "VAN.LST", 2);  // and missing when it is created again,
+    fail("list_directory", EIO, "", 0, -1);
+    fail("open", ENOSPC, "VAN.LST");   // where the create meets a full directory
+    EXPECT_EQ(open_appending("VAN.LST"), 67);
+}
+
+TEST_F(ChannelFailures, PositioningPointerMoveIs63) {
+    write_file("LIST.LST", "OLD");
+    for (int skip = 0; skip < 3; ++skip) {
+        fake_sys::reset();
+        channels::close_all_files(table_);
+        fail("lseek", EINVAL, "", skip);
+        EXPECT_EQ(open_appending("LIST.LST"), 63) << "move " << skip;
+    }
+    channels::close_all_files(table_);
+    EXPECT_EQ(read_file("LIST.LST"), "OLD");
+}
+
+TEST_F(ChannelFailures, PositioningReadFailureIsAReadFailure) {
+    write_file("LIST.LST", std::string(300, 'x'));
+    fail("read", EINVAL, "", 1);  // the second read of the tail
+    EXPECT_EQ(open_appending("LIST.LST"), 75);
+    channels::close_all_files(table_);  // what was read is not written back
+    EXPECT_EQ(read_file("LIST.LST"), std::string(300, 'x'));
+}
+
+TEST_F(ChannelFailures, WritingADiskFile) {
+    const std::pair<int, int> rows[] = {
+        {EINVAL, 75}, {EAGAIN, 70}, {EROFS, 70}, {EIO, 57}, {ENXIO, 68}, {ENOSPC, 61}, {EFBIG, 61}, {EDQUOT, 61},
+    };
+    for (auto [error, expected] : rows) {
+        fake_sys::reset();
+        ASSERT_EQ(open_appending("LIST.LST"), 0);
+        channels::write_line(table_, 2, "NAME.TXT");
+        fail("write", error);
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), expected) << "errno " << error;
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+    }
+    EXPECT_EQ(read_file("LIST.LST"), "");
+}
+
+TEST_F(ChannelFailures, WriteFailureWhileTheBufferFills) {
+    ASSERT_EQ(open_appending("LIST.LST"), 0);
+    fail("write", EINVAL);
+    EXPECT_EQ(error_of([&] { channels::write_line(table_, 2, std::string(600, 'x')); }), 75);
+    // The bytes of the failed write-out are lost, and the line went no further.
+    EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+    EXPECT_EQ(read_file("LIST.LST"), "");
+}
+
+TEST_F(ChannelFailures, WritingACharacterDeviceIs57) {
+    ASSERT_EQ(open_appending("\\dev\\null"), 0);
+    fail("write", EINVAL);
+    EXPECT_EQ(error_of([&] { channels::write_line(table_, 2, "A"); }), 57);
+    fake_sys::Rule cut = rule_for("write");
+    cut.limit_size = 0;
+    fake_sys::add_rule(cut);
+    EXPECT_EQ(error_of([&] { channels::write_line(table_, 2, "A"); }), 57);
+}
+
+TEST_F(ChannelFailures, ClosingFails) {
+    write_file("SRC.TXT", "");
+    ASSERT_EQ(open_reading("SRC.TXT"), 0);
+    fail("close", EINVAL);
+    EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 75);
+    ASSERT_EQ(open_reading("\\dev\\null"), 0);
+    fail("close", EINVAL);
+    EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 57);
+    EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+}
+
+TEST_F(ChannelFailures, WrongDirectionIsBadFileMode) {
+    write_file("SRC.TXT", "A\r\n");
+    ASSERT_EQ(open_reading("SRC.TXT"), 0);
+    ASSERT_EQ(open_appending("LIST.LST"), 0);
+    EXPECT_EQ(error_of([&] { channels::write_line(table_, 1, "X"); }), 54);
+    EXPECT_EQ(error_of([&] { channels::source_at_end(table_, 2); }), 54);
+}
+
+}  // namespace
+}  // namespace channels_test
