@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
@@ -173,6 +174,27 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         core::raise_error(opened);
     });
     EXPECT_EQ(error, 7);
+}
+
+// A program that is running cannot be written: a sharing violation.
+TEST_F(ChannelOpen, RunningProgramAsListFileIsError70) {
+    std::filesystem::copy_file("/bin/sleep", "SLEEPER");
+    ASSERT_EQ(chmod("SLEEPER", 0755), 0);
+    pid_t running = fork();
+    if (running == 0) {
+        execl("./SLEEPER", "SLEEPER", "10", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Wait until the program runs.
+    for (int i = 0; i < 200; ++i) {
+        std::error_code ignored;
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/" + std::to_string(running) + "/exe", ignored);
+        if (exe.filename() == "SLEEPER") break;
+        usleep(10000);
+    }
+    EXPECT_EQ(open_appending("sleeper"), 70);
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
 }
 
 class ChannelSameFile : public ChannelOpen {
