@@ -1,0 +1,64 @@
+// Reading a long listing line by line through a channel, and writing names
+// to a list file: the two loops of a scan.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "channels/channels.h"
+
+namespace {
+
+// A listing of `lines` lines like those of a directory listing, under a
+// name that 8.3 names reach.
+std::string make_listing(int lines) {
+    std::string path = "/tmp/nbXXXXXX";
+    int fd = mkstemp(path.data());
+    close(fd);
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < lines; ++i)
+        out << "FILE" << i % 10000 << ".TXT     " << 1000 + i % 9000 << "  04-09-91   5:00a\r\n";
+    return path;
+}
+
+void read_listing(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    std::string path = make_listing(lines);
+    core::TextMemory memory;
+    core::Text line;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        channels::ChannelTable table;
+        channels::open_for_reading(table, path, 1);
+        while (!channels::source_at_end(table, 1)) {
+            channels::read_line(table, 1, memory, line);
+            bytes += line.size() + 2;
+        }
+        channels::close_all_files(table);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.SetItemsProcessed(state.iterations() * lines);
+    unlink(path.c_str());
+}
+BENCHMARK(read_listing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void write_names(benchmark::State& state) {
+    std::string path = "/tmp/nbbench.lst";
+    const int lines = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        unlink(path.c_str());
+        channels::ChannelTable table;
+        channels::open_for_appending(table, path, 2);
+        for (int i = 0; i < lines; ++i) channels::write_line(table, 2, "COMMAND.COM");
+        channels::close_all_files(table);
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    unlink(path.c_str());
+}
+BENCHMARK(write_names)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
