@@ -126,5 +126,46 @@ TEST(Failures, ReportWhileAListIsOpenStillWritesItsNames) {
     EXPECT_EQ(dir.read("BADFILES.LST"), expected_list);
 }
 
+
+std::vector<std::string> numbered_names(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("NAME" + std::to_string(1000 + i) + ".TXT");
+    return names;
+}
+
+std::string as_lines(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += name + "\r\n";
+    return text;
+}
+
+TEST(DiskFull, TheListKeepsTheBlocksThatWereAcceptedAndOneReportIsGiven) {
+    ScratchDir dir;
+    std::vector<std::string> names = numbered_names(100);  // 14 bytes each
+    dir.write("A.TXT", as_lines(names));
+    RunOptions options;
+    options.file_size_limit = 512;
+    Outcome outcome = run_redirected(dir, {"A.TXT"}, options);
+    EXPECT_EQ(outcome.exit_status, 0);
+    // The 1025th byte needs a second block, which the disk refuses: the
+    // 74th name is never shown, and closing writes nothing more.
+    std::vector<std::string> shown(names.begin(), names.begin() + 73);
+    EXPECT_EQ(outcome.output, scan_output(shown) + report("Disk full", "01C6"));
+    EXPECT_EQ(dir.read("BADFILES.LST"), as_lines(names).substr(0, 512));
+}
+
+TEST(DiskFull, ClosingAfterAFatalErrorFailsInTurnWithTheSameAddress) {
+    ScratchDir dir;
+    std::vector<std::string> names = numbered_names(40);  // 560 bytes
+    dir.write("A.TXT", as_lines(names) + std::string(40000, 'x'));
+    RunOptions options;
+    options.file_size_limit = 512;
+    Outcome outcome = run_redirected(dir, {"A.TXT"}, options);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.output,
+              scan_output(names) + report("Out of string space", "0182") + report("Disk full", "0182"));
+    EXPECT_EQ(dir.read("BADFILES.LST"), as_lines(names).substr(0, 512));
+}
+
 }  // namespace
 }  // namespace e2e
