@@ -138,9 +138,11 @@ void open_serial(ChannelTable& table, int number, Mode mode, int port, core::Tex
     platform::DosFault fault = platform::open_serial_port(table.serial_devices[static_cast<std::size_t>(port - 1)],
                                                           *settings, handle, channel->terminal);
     if (fault.failed()) {
-        raise_critical(fault);
-        if (fault.code == platform::kDosFileNotFound || fault.code == platform::kDosPathNotFound)
+        // A port without its device, or whose hardware does not answer.
+        if (fault.code == platform::kDosFileNotFound || fault.code == platform::kDosPathNotFound ||
+            fault.critical == platform::Critical::kGeneralFailure)
             core::raise_error(core::kDeviceUnavailable);
+        raise_critical(fault);
         core::raise_error(fault.sharing_or_lock() ? core::kPermissionDenied : core::kPathFileAccessError);
     }
     channel->handle = handle;
