@@ -97,6 +97,7 @@ TEST_F(ChannelDevices, FifoSourceIsReadAndAnnounced) {
     table_.before_wait = [](void* context) { ++*static_cast<int*>(context); };
     table_.before_wait_context = &announced;
     ASSERT_EQ(open_reading("fifo"), 0);
+    EXPECT_EQ(announced, 1);  // the open waited for the writer
     std::vector<std::string> lines;
     std::string line;
     while (!channels::source_at_end(table_, 1)) {
@@ -105,7 +106,7 @@ TEST_F(ChannelDevices, FifoSourceIsReadAndAnnounced) {
     }
     waitpid(writer, nullptr, 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
-    EXPECT_GE(announced, 1);
+    EXPECT_GE(announced, 2);
 }
 
 TEST_F(ChannelDevices, FifoListCannotBePositionedError63) {

@@ -95,8 +95,9 @@ void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::T
     platform::DeviceInfo info;
     platform::DosFault fault = platform::dos_device_info(handle, info);
     if (fault.failed()) {
+        platform::dos_close(handle);
         raise_critical(fault);
-        fail_open(handle, core::kPathFileAccessError);
+        core::raise_error(core::kPathFileAccessError);
     }
     if (mode == Mode::kAppending && !info.character_device) {
         // Another spelling of an open file, or a link to it: appending to
@@ -257,7 +258,8 @@ void open_for_reading(ChannelTable& table, core::TextView path, int channel) {
     check_free(table, channel);
     if (device != Device::kNone) return open_device(table, channel, Mode::kReading, device, path.substr(5));
     int handle = -1;
-    platform::DosFault fault = platform::dos_open(prepared, platform::Access::kRead, handle);
+    platform::DosFault fault =
+        platform::dos_open(prepared, platform::Access::kRead, handle, table.before_wait, table.before_wait_context);
     if (fault.failed()) core::raise_error(reading_open_error(fault));
     finish_open(table, channel, Mode::kReading, handle, std::move(prepared));
 }

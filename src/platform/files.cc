@@ -30,9 +30,13 @@ int open_flags(Access access) {
 
 }  // namespace
 
-DosFault dos_open(core::TextView prepared, Access access, int& handle) {
+DosFault dos_open(core::TextView prepared, Access access, int& handle, void (*before_wait)(void*),
+                  void* before_wait_context) {
     PathLookup lookup = look_up_path(prepared);
     if (lookup.fault.failed()) return lookup.fault;
+    struct stat target;
+    if (before_wait && sys_stat(lookup.path.c_str(), &target).value >= 0 && S_ISFIFO(target.st_mode))
+        before_wait(before_wait_context);
     SysResult r = sys_open(lookup.path.c_str(), open_flags(access) | O_NOCTTY, 0);
     if (r.value < 0) return fault_from_errno(r.error, FileStep::kOpen);
     int fd = static_cast<int>(r.value);
