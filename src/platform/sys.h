@@ -45,4 +45,11 @@ SysResult sys_list_directory(const char* path, std::vector<std::string>* names);
 SysResult sys_fcntl(int fd, int command, int argument);
 // End of the file channels' calls.
 
+// Screen's calls.
+// The terminal's size in rows and columns (TIOCGWINSZ); value 0.
+SysResult sys_window_size(int fd, int* rows, int* columns);
+// A steady clock in milliseconds (CLOCK_MONOTONIC); the value is the time.
+SysResult sys_monotonic_ms();
+// End of the screen's calls.
+
 }  // namespace platform

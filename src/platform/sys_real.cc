@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <sys/ioctl.h>
+#include <time.h>
 
 #include "platform/signals.h"
 #include "platform/sys.h"
@@ -76,5 +78,22 @@ SysResult sys_fcntl(int fd, int command, int argument) {
     return restarting([&] { return ::fcntl(fd, command, argument); });
 }
 // End of the file channels' calls.
+
+// Screen's calls.
+SysResult sys_window_size(int fd, int* rows, int* columns) {
+    struct winsize size = {};
+    SysResult got = result(::ioctl(fd, TIOCGWINSZ, &size));
+    if (got.value == 0) {
+        *rows = size.ws_row;
+        *columns = size.ws_col;
+    }
+    return got;
+}
+SysResult sys_monotonic_ms() {
+    struct timespec now = {};
+    if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return result(-1);
+    return {static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000, 0};
+}
+// End of the screen's calls.
 
 }  // namespace platform

@@ -23,6 +23,7 @@ struct ScreenStart {
     int columns = 80;
     int cursor_row = 25;     // 1-based
     int cursor_column = 1;   // 1-based
+    bool terminal = false;   // the grid is drawn on the terminal of standard output
 };
 
 struct Screen;  // defined in screen_state.h
@@ -54,5 +55,10 @@ void end_screen(Screen& screen);
 
 // True when standard output is not the console and screen text goes there.
 bool output_redirected(const Screen& screen);
+
+// Gives the terminal back as at every end (region, colours, cursor shown,
+// its modes), without drawing what is still pending. For an end that cannot
+// take the usual way; does nothing once end_screen has run.
+void give_back_terminal(Screen& screen);
 
 }  // namespace screen

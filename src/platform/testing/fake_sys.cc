@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <sys/ioctl.h>
+#include <time.h>
 
 #include "platform/sys.h"
 
@@ -155,5 +157,25 @@ SysResult sys_fcntl(int fd, int command, int argument) {
     return guarded("fcntl", fd, nullptr, 0, [&] { return ::fcntl(fd, command, argument); });
 }
 // End of the file channels' calls.
+
+// Screen's calls.
+SysResult sys_window_size(int fd, int* rows, int* columns) {
+    return guarded("window_size", fd, nullptr, 0, [&] {
+        struct winsize size = {};
+        int value = ::ioctl(fd, TIOCGWINSZ, &size);
+        if (value == 0) {
+            *rows = size.ws_row;
+            *columns = size.ws_col;
+        }
+        return value;
+    });
+}
+// Not recorded: the screen asks the time after every operation.
+SysResult sys_monotonic_ms() {
+    struct timespec now = {};
+    if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return {-1, errno};
+    return {static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000, 0};
+}
+// End of the screen's calls.
 
 }  // namespace platform

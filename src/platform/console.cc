@@ -1,0 +1,158 @@
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/sys.h"
+
+namespace platform {
+namespace {
+
+bool same_terminal(int one, int other) {
+    struct stat first {}, second {};
+    if (sys_fstat(one, &first).value != 0 || sys_fstat(other, &second).value != 0) return false;
+    return S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+}
+
+// The cursor report comes back on the terminal itself: standard output
+// when it was opened for reading too (the usual case), else standard input
+// when that is the same terminal, else the terminal opened afresh.
+void find_reply_handle(Console& console) {
+    int out = console.output_handle;
+    SysResult flags = sys_fcntl(out, F_GETFL, 0);
+    if (flags.value >= 0 && (flags.value & O_ACCMODE) == O_RDWR) {
+        console.reply_handle = out;
+        return;
+    }
+    if (sys_isatty(STDIN_FILENO).value == 1 && same_terminal(STDIN_FILENO, out)) {
+        console.reply_handle = STDIN_FILENO;
+        return;
+    }
+    SysResult opened = sys_open("/proc/self/fd/1", O_RDWR | O_NOCTTY, 0);
+    if (opened.value >= 0) {
+        console.reply_handle = static_cast<int>(opened.value);
+        console.reply_handle_opened = true;
+    }
+}
+
+// The modes while the program owns the terminal: as found, without echo.
+struct termios owning_modes(const Console& console) {
+    struct termios modes = console.saved_modes;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    return modes;
+}
+
+// Reads "ESC [ row ; column R" from what arrives; bytes before it (keys
+// typed ahead) are passed over.
+struct ReplyParser {
+    int state = 0;  // 0 wait ESC, 1 wait '[', 2 row digits, 3 column digits
+    int row = 0, column = 0;
+
+    bool take(unsigned char byte) {
+        if (byte == 0x1b) {
+            state = 1;
+            row = column = 0;
+            return false;
+        }
+        switch (state) {
+        case 1: state = byte == '[' ? 2 : 0; break;
+        case 2:
+            if (byte >= '0' && byte <= '9' && row < 10000) row = row * 10 + (byte - '0');
+            else state = byte == ';' ? 3 : 0;
+            break;
+        case 3:
+            if (byte >= '0' && byte <= '9' && column < 10000) column = column * 10 + (byte - '0');
+            else if (byte == 'R') return row > 0 && column > 0;
+            else state = 0;
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+bool output_is_terminal(const Console& console) { return sys_isatty(console.output_handle).value == 1; }
+
+void take_terminal(Console& console) {
+    find_reply_handle(console);
+    if (sys_tcgetattr(console.output_handle, &console.saved_modes).value != 0) return;
+    console.modes_saved = true;
+    struct termios modes = owning_modes(console);
+    if (sys_tcsetattr(console.output_handle, TCSANOW, &modes).value == 0) console.modes_changed = true;
+}
+
+ConsoleSize terminal_size(const Console& console) {
+    ConsoleSize size;
+    int rows = 0, columns = 0;
+    if (sys_window_size(console.output_handle, &rows, &columns).value == 0) {
+        size.rows = rows;
+        size.columns = columns;
+    }
+    return size;
+}
+
+bool ask_cursor_position(Console& console, int timeout_ms, int* row, int* column) {
+    if (console.reply_handle < 0 || !console.modes_saved) return false;
+    // The answer has no line end: it can only be read byte by byte.
+    struct termios asking = owning_modes(console);
+    asking.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    asking.c_cc[VMIN] = 0;
+    asking.c_cc[VTIME] = 0;
+    if (sys_tcsetattr(console.output_handle, TCSANOW, &asking).value != 0) return false;
+    console.modes_changed = true;
+
+    bool answered = false;
+    static const char kQuery[] = "\x1b[6n";
+    if (write_output(console, kQuery, sizeof kQuery - 1) == sizeof kQuery - 1) {
+        ReplyParser parser;
+        long long deadline = milliseconds_now() + timeout_ms;
+        while (!answered) {
+            long long left = deadline - milliseconds_now();
+            if (left <= 0) break;
+            if (sys_poll_readable(console.reply_handle, static_cast<int>(left)).value != 1) break;
+            unsigned char bytes[32];
+            SysResult got = sys_read(console.reply_handle, bytes, sizeof bytes);
+            if (got.value <= 0) break;
+            for (long long at = 0; at < got.value && !answered; ++at) answered = parser.take(bytes[at]);
+        }
+        if (answered) {
+            *row = parser.row;
+            *column = parser.column;
+        }
+    }
+    struct termios modes = owning_modes(console);
+    sys_tcsetattr(console.output_handle, TCSANOW, &modes);
+    return answered;
+}
+
+void give_back_terminal_modes(Console& console) {
+    if (console.modes_changed) {
+        sys_tcsetattr(console.output_handle, TCSANOW, &console.saved_modes);
+        console.modes_changed = false;
+    }
+    if (console.reply_handle_opened) {
+        sys_close(console.reply_handle);
+        console.reply_handle_opened = false;
+    }
+    console.reply_handle = -1;
+}
+
+std::size_t write_output(const Console& console, const char* bytes, std::size_t size) {
+    std::size_t written = 0;
+    while (written < size) {
+        SysResult result = sys_write(console.output_handle, bytes + written, size - written);
+        if (result.value <= 0) break;
+        written += static_cast<std::size_t>(result.value);
+    }
+    return written;
+}
+
+long long milliseconds_now() {
+    SysResult now = sys_monotonic_ms();
+    return now.value < 0 ? 0 : now.value;
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// The terminal on standard output as the screen uses it: whether there is
+// one, its size, where its cursor stands, its modes while the program owns
+// it, and the writes that carry the drawing (or the redirected text) out.
+#pragma once
+
+#include <cstddef>
+#include <termios.h>
+
+namespace platform {
+
+// The console the screen writes to. Made afresh per run; tests point
+// output_handle elsewhere.
+struct Console {
+    int output_handle = 1;    // standard output
+    int reply_handle = -1;    // the terminal the cursor report is read from
+    bool reply_handle_opened = false;
+    bool modes_saved = false;
+    bool modes_changed = false;
+    struct termios saved_modes {};
+};
+
+struct ConsoleSize {
+    int rows = 0;     // 0 when the terminal does not say
+    int columns = 0;
+};
+
+// True when standard output is a terminal.
+bool output_is_terminal(const Console& console);
+
+// Takes the terminal over: finds where its replies can be read, keeps its
+// modes and switches echo off, so keys typed while the program runs wait as
+// type-ahead instead of landing in the grid.
+void take_terminal(Console& console);
+
+// The terminal's size, or zeros.
+ConsoleSize terminal_size(const Console& console);
+
+// Asks the terminal where its cursor is (ESC [ 6 n) and waits up to
+// timeout_ms for the answer. False when none came.
+bool ask_cursor_position(Console& console, int timeout_ms, int* row, int* column);
+
+// Puts the terminal's modes back as they were found. Safe to call more
+// than once and from the end of a run that a signal cut short.
+void give_back_terminal_modes(Console& console);
+
+// Writes all the bytes to the output in as few writes as the system allows:
+// after a short write that made progress the rest follows; a failure
+// drops what is left. Gives the number of bytes written.
+std::size_t write_output(const Console& console, const char* bytes, std::size_t size);
+
+// A steady clock in milliseconds, for pacing the drawing.
+long long milliseconds_now();
+
+}  // namespace platform

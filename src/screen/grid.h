@@ -1,0 +1,38 @@
+// The grid's own rules: cells, line ends, scrolls and what each byte does
+// when it is written on the screen. The screen operations are built on
+// these; they work on the grid only and tell the renderer what changed.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text.h"
+#include "screen/screen_state.h"
+
+namespace screen {
+
+// Bytes that are obeyed instead of shown.
+constexpr bool is_acting_byte(std::uint8_t byte) {
+    return byte == 0x07 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1c && byte <= 0x1f);
+}
+
+// Every cell of rows first to last becomes a blank in the attribute.
+void blank_rows(Screen& screen, int first, int last, std::uint8_t attribute);
+
+// Rows top + 1 to bottom move up by one; row bottom becomes blank.
+void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute);
+
+// Column 1 of the next row, scrolling the region on its bottom row.
+void line_end(Screen& screen);
+
+// A printable byte at the print position, after a line end when the row
+// is full.
+void put_glyph(Screen& screen, std::uint8_t byte);
+
+// One byte by the byte rule: a glyph, or a control byte obeyed.
+void put_byte(Screen& screen, std::uint8_t byte);
+
+// Every byte of the text in order; a run of glyphs that fits on the row
+// goes into the cells in one pass.
+void put_text(Screen& screen, core::TextView text);
+
+}  // namespace screen

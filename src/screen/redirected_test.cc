@@ -1,0 +1,163 @@
+// Screen text on a redirected standard output: the byte stream, the output
+// column, and writes that fail or fall short.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "platform/testing/fake_sys.h"
+#include "screen/redirected.h"
+#include "screen/test_support.h"
+
+namespace screen {
+namespace {
+
+using testing::error_of;
+using testing::row_text;
+
+fake_sys::Rule write_rule(int fd, int error, long long limit_size) {
+    fake_sys::Rule rule;
+    rule.name = "write";
+    rule.fd = fd;
+    rule.error = error;
+    rule.limit_size = limit_size;
+    return rule;
+}
+
+class Redirected : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake_sys::reset();
+        file_ = std::tmpfile();
+        ASSERT_NE(file_, nullptr);
+        ScreenStart found;
+        found.redirected = true;
+        start_screen_with(screen_, found);
+        screen_.console.output_handle = fileno(file_);
+    }
+    void TearDown() override { std::fclose(file_); }
+
+    // Everything standard output has received, after a flush.
+    std::string output() {
+        flush_screen(screen_);
+        std::string bytes;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            ssize_t got = pread(fileno(file_), buffer, sizeof buffer, at);
+            if (got <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+            at += got;
+        }
+        return bytes;
+    }
+
+    Screen screen_;
+    std::FILE* file_ = nullptr;
+};
+
+TEST_F(Redirected, ScanRunWritesLinesAndLeavesScreenBlank) {
+    clear_screen(screen_);
+    set_colours(screen_, 14, 1);
+    show_line(screen_, std::string(79, 'B'));
+    show_line(screen_, "");
+    set_colours(screen_, 15, 0);
+    tab_to_column(screen_, 35);
+    show_line(screen_, "Working...");
+    set_text_region(screen_, 4, 25);
+    show_line(screen_, "COMMAND.COM");
+    show_text(screen_, "All Done!   Processed ");
+    show_number(screen_, 1.0f);
+    show_line(screen_, " files(s)");
+    end_screen(screen_);
+    EXPECT_EQ(output(), std::string(79, 'B') + "\r\n\r\n" + std::string(34, ' ') + "Working...\r\nCOMMAND.COM\r\n" +
+                            "All Done!   Processed  1  files(s)\r\n");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(row_text(screen_, row), "") << row;
+    EXPECT_EQ(screen_.row, 1);
+    EXPECT_EQ(screen_.column, 1);
+    EXPECT_EQ(screen_.region_bottom, 24);  // the region call did nothing
+}
+
+TEST_F(Redirected, UsageRunLeavesScreenUntouched) {
+    show_line(screen_, "NAMEPIK V1.0");
+    EXPECT_FALSE(screen_.used);
+    EXPECT_EQ(output(), "NAMEPIK V1.0\r\n");
+}
+
+TEST_F(Redirected, ControlBytesAndTheOutputColumn) {
+    struct Case {
+        std::string text;
+        std::string written;
+        int column;
+    } cases[] = {
+        {std::string("a\0b", 3), "ab", 3},
+        {"\a\x1b\x1c\x1d\x1e\x1f\x80\xff", "\a\x1b\x1c\x1d\x1e\x1f\x80\xff", 9},
+        {"a\nb\rc", "a\r\nb\r\nc", 2},
+        {"abc\t", "abc\t", 9},
+        {"\t", "\t", 9},
+        {"12345678\t", "12345678\t", 17},
+        {"abc\v", "abc\v", 1},
+        {"abc\f", "abc\f", 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+        ASSERT_EQ(lseek(fileno(file_), 0, SEEK_SET), 0);
+        screen_.output_column = 1;
+        show_text(screen_, c.text);
+        EXPECT_EQ(output(), c.written) << c.text;
+        EXPECT_EQ(screen_.output_column, c.column) << c.text;
+    }
+}
+
+TEST_F(Redirected, FitRuleUsesTheOutputColumn) {
+    show_text(screen_, std::string(75, 'a'));
+    show_text(screen_, "0123456789");  // room 6: a line end first
+    show_text(screen_, "\v");          // column 1 again: no line end before the next
+    show_text(screen_, std::string(100, 'b'));
+    show_text(screen_, "");  // past column 81 even an empty text starts a new line
+    EXPECT_EQ(output(), std::string(75, 'a') + "\r\n0123456789\v" + std::string(100, 'b') + "\r\n");
+}
+
+TEST_F(Redirected, TabToColumnCountsFromTheOutputColumn) {
+    show_text(screen_, "abc");
+    tab_to_column(screen_, 6);
+    show_text(screen_, "X");
+    tab_to_column(screen_, 2);  // left of the column: a line end first
+    show_text(screen_, "Y");
+    EXPECT_EQ(output(), "abc  X\r\n Y");
+}
+
+TEST_F(Redirected, RegionArgumentsAreNotTested) {
+    EXPECT_EQ(error_of([&] { set_text_region(screen_, 0, 99); }), 0);
+    EXPECT_EQ(error_of([&] { set_colours(screen_, 32, 0); }), 5);
+}
+
+TEST_F(Redirected, ShortWriteIsCompletedAndFailedWriteLosesOnlyItsBytes) {
+    int fd = fileno(file_);
+    fake_sys::add_rule(write_rule(fd, 0, 4));
+    show_line(screen_, "first line");
+    flush_screen(screen_);
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{12, 8}));
+
+    fake_sys::add_rule(write_rule(fd, EPIPE, -1));
+    show_line(screen_, "lost");
+    flush_screen(screen_);
+    show_line(screen_, "kept");
+    EXPECT_EQ(output(), "first line\r\nkept\r\n");
+}
+
+TEST_F(Redirected, LargeOutputGoesOutInBufferSizedWrites) {
+    int fd = fileno(file_);
+    std::string name(12, 'n');
+    std::size_t lines = 2 * kRedirectedBufferBytes / 14 + 10;
+    for (std::size_t i = 0; i < lines; ++i) show_line(screen_, name);
+    std::string all = output();
+    EXPECT_EQ(all.size(), lines * 14);
+    std::vector<std::size_t> sizes = fake_sys::write_sizes(fd);
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_EQ(sizes[0], kRedirectedBufferBytes);
+}
+
+}  // namespace
+}  // namespace screen

@@ -1,0 +1,79 @@
+// The one screen state of a run: the grid of cells, the print position,
+// colours, region and flags of the model, the redirected output's buffer,
+// and the renderer's belief about what the terminal shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "screen/screen.h"
+
+namespace screen {
+
+// A cell as the terminal is believed to show it.
+struct MirrorCell {
+    std::uint8_t byte = 0;
+    std::uint8_t attribute = 0;
+    bool known = false;
+};
+
+// A scroll of rows top to bottom by count rows, done on the grid and not
+// yet sent to the terminal.
+struct RegionScroll {
+    int top = 0, bottom = 0, count = 0;
+};
+
+// The renderer's side: what it has sent and what it still has to send.
+// Zero (or -1 for the attribute) means "not known".
+struct Terminal {
+    bool active = false;  // the grid is drawn on the terminal of standard output
+    std::vector<MirrorCell> cells;
+    int cursor_row = 0, cursor_column = 0;
+    int region_top = 0, region_bottom = 0;
+    int attribute = -1;
+    bool cursor_hidden = false;
+    bool given_back = false;
+    bool changed = false;               // the grid changed since it was last drawn
+    std::vector<RegionScroll> scrolls;  // in the order they were done
+    std::string bytes;                  // drawn, not yet written
+    long long last_written_ms = 0;
+};
+
+struct Screen {
+    int rows = 25, columns = 80;
+    std::vector<Cell> cells;  // row by row
+    // 1 where the program has set the cell. The other cells show whatever
+    // the terminal had when the program started, and are never drawn.
+    std::vector<std::uint8_t> set_by_program;
+
+    int row = 25, column = 1;  // print position; column may be columns + 1
+    int foreground = 7, background = 0;
+    std::uint8_t attribute = 0x07;
+    int region_top = 1, region_bottom = 24;
+
+    bool redirected = false;
+    int output_column = 1;
+    bool pending_scroll = false;
+    bool used = false;           // a screen operation has run
+    bool cursor_hidden = false;  // a clear, write or line end has run
+    bool ended = false;
+    int bells_rung = 0;
+
+    std::string redirected_bytes;  // for standard output, not yet written
+    platform::Console console;
+    Terminal terminal;
+};
+
+inline std::size_t cell_index(const Screen& screen, int row, int column) {
+    return static_cast<std::size_t>((row - 1) * screen.columns + (column - 1));
+}
+inline const Cell& cell_at(const Screen& screen, int row, int column) {
+    return screen.cells[cell_index(screen, row, column)];
+}
+inline bool set_by_program(const Screen& screen, int row, int column) {
+    return screen.set_by_program[cell_index(screen, row, column)] != 0;
+}
+
+}  // namespace screen
