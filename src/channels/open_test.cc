@@ -154,6 +154,9 @@ TEST_F(ChannelOpen, ListFileInAReadOnlyDirectoryIsError75) {
 // Memory runs out for the channel's buffer while small allocations still
 // succeed: the open fails with error 7 and leaves the channel closed.
 TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
     write_file("A.TXT", "x");
     int error = error_in_child([&] {
         std::ifstream statm("/proc/self/statm");
