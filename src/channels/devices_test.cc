@@ -2,6 +2,7 @@
 // sources that may keep the program waiting.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include "channels/channels.h"
 #include "channels/test_support.h"
+#include "platform/signals.h"
 
 namespace channels_test {
 namespace {
@@ -113,6 +115,30 @@ TEST_F(ChannelDevices, FifoListCannotBePositionedError63) {
     ASSERT_EQ(mkfifo("FIFO", 0666), 0);
     EXPECT_EQ(open_appending("FIFO"), 63);
     channels::close_all_files(table_);  // nothing is written to it
+}
+
+// A device that never ends (NUL bytes without a line end) does not keep a
+// termination signal from ending the run.
+TEST_F(ChannelDevices, EndlessDeviceGivesWayToATerminationSignal) {
+    pid_t child = fork();
+    if (child == 0) {
+        platform::install_signal_handling();
+        channels::ChannelTable table;
+        channels::open_for_reading(table, "\\dev\\zero", 1);
+        alarm(1);  // SIGALRM would kill the child if the signal went unseen
+        raise(SIGTERM);
+        std::string line;
+        try {
+            channels::read_line(table, 1, core::TextMemory{}, line);
+        } catch (const core::ProgramEnd& end) {
+            _exit(end.end_reason == -SIGTERM ? 0 : 1);
+        }
+        _exit(2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A pseudo-terminal stands for a terminal device in the file system.
