@@ -101,14 +101,16 @@ TEST(ChannelPreparePath, RefusedCharactersAnywhereInTheRest) {
 
 TEST(ChannelPreparePath, LongestPreparedPathIs129Characters) {
     channels::CurrentPlace place = test_place();
-    std::string dirs;
-    for (int i = 0; i < 61; ++i) dirs += "D\\";
-    EXPECT_EQ(prepared("\\" + dirs + "ABCD", place).size(), 129u);
-    EXPECT_EQ(prepared("\\" + dirs + "ABCDE", place), "error 64");
+    std::string deep = "\\";  // "C:\" and 61 directories "D\": 125 characters
+    for (int i = 0; i < 61; ++i) deep += "D\\";
+    EXPECT_EQ(prepared(deep + "ABCD", place).size(), 129u);
+    EXPECT_EQ(prepared(deep + "ABCDE", place), "error 64");
     // Characters dropped by the folding do not count.
-    EXPECT_EQ(prepared("\\" + dirs.substr(2) + "AB.CDEFG", place).size(), 129u);
+    std::string shallower = deep;
+    shallower.resize(shallower.size() - 2);
+    EXPECT_EQ(prepared(shallower + "AB.CDEFG", place).size(), 129u);
     // Nor do names that ".." takes away again.
-    EXPECT_EQ(prepared("\\" + dirs + "XYZ\\..\\ABCD", place).size(), 129u);
+    EXPECT_EQ(prepared(deep + "XYZ\\..\\ABCD", place).size(), 129u);
 }
 
 TEST(ChannelPreparePath, CurrentDirectoryCountsTowardsTheLimit) {
