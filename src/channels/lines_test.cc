@@ -63,6 +63,62 @@ TEST_F(ChannelLines, LinesAcrossManyBufferRefills) {
     EXPECT_EQ(lines_of(bytes), expected);
 }
 
+// The line rules taken one byte at a time, as a model to hold the
+// channel's reading against.
+std::vector<std::string> model_lines(const std::string& bytes) {
+    std::size_t end = bytes.find('\x1A');
+    std::string file = bytes.substr(0, end);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        std::string line;
+        bool after_line_feed = false;
+        for (;;) {
+            if (at == file.size()) break;
+            char c = file[at++];
+            if (c == '\r' && !after_line_feed) {
+                if (at < file.size() && file[at] == '\n') ++at;
+                break;
+            }
+            if (c == '\0') {
+                after_line_feed = false;
+                continue;
+            }
+            line += c;
+            after_line_feed = c == '\n';
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(ChannelLines, AgreeWithTheByteByByteRulesOnMixedBytes) {
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const char alphabet[] = {'A', 'B', '\r', '\n', '\0', '\x1A', '.', ' '};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        std::size_t size = next() % 60;
+        for (std::size_t i = 0; i < size; ++i) {
+            unsigned pick = next() % 16;
+            bytes += pick < 8 ? alphabet[pick] : 'X';
+        }
+        EXPECT_EQ(lines_of(bytes), model_lines(bytes)) << "round " << round;
+    }
+}
+
+// Line ends and a mark that fall on the edge between two reads.
+TEST_F(ChannelLines, RulesHoldAcrossTheReadBoundary) {
+    std::string filled;
+    while (filled.size() + 102 <= 65535) filled += std::string(100, 'X') + "\r\n";
+    std::string head = filled + std::string(65535 - filled.size(), 'Z');  // 65535 bytes
+    for (const std::string& tail : {std::string("\r\nLAST"), std::string("\r\x1A" "AFTER"),
+                                    std::string("\n\rSAME\r"), std::string("Q\rR"), std::string("\0\r\n")}) {
+        std::string bytes = head + tail;
+        EXPECT_EQ(lines_of(bytes), model_lines(bytes)) << "tail of " << tail.size();
+    }
+}
+
 TEST_F(ChannelLines, ReadPastTheEndIsError62) {
     write_file("E.TXT", "A\r\n");
     channels::ChannelTable table;
