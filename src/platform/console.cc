@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/sys.h"
 
 namespace platform {
@@ -29,7 +31,8 @@ void find_reply_handle(Console& console) {
         console.reply_handle = STDIN_FILENO;
         return;
     }
-    SysResult opened = sys_open("/proc/self/fd/1", O_RDWR | O_NOCTTY, 0);
+    std::string path = "/proc/self/fd/" + std::to_string(out);
+    SysResult opened = sys_open(path.c_str(), O_RDWR | O_NOCTTY, 0);
     if (opened.value >= 0) {
         console.reply_handle = static_cast<int>(opened.value);
         console.reply_handle_opened = true;

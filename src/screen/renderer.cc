@@ -120,11 +120,17 @@ bool needs_drawing(const Screen& screen, std::size_t at) {
 void draw_run(Screen& screen, int row, int first, int last) {
     Terminal& terminal = screen.terminal;
     move_cursor(terminal, row, first);
+    bool placed = true;
     for (int column = first; column <= last; ++column) {
         std::size_t at = cell_index(screen, row, column);
         const Cell& cell = screen.cells[at];
+        // Some terminals draw some of the non-ASCII glyphs two cells wide:
+        // the cell after one is placed again, so the row cannot drift.
+        if (!placed) move_cursor(terminal, row, column);
         set_attribute(terminal, cell.attribute);
-        terminal.bytes += glyph_utf8(cell.byte);
+        std::string_view glyph = glyph_utf8(cell.byte);
+        terminal.bytes += glyph;
+        placed = glyph.size() == 1;
         terminal.cells[at] = MirrorCell{cell.byte, cell.attribute, true};
     }
     // Where the cursor stands after the last column depends on the terminal.

@@ -1,0 +1,369 @@
+// The renderer: its output fed into a terminal emulator (libvterm) must
+// show what the grid holds, glyph, colours and cursor, and leave alone what
+// the program never wrote.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+extern "C" {
+#include <vterm.h>
+}
+
+#include "platform/testing/fake_sys.h"
+#include "screen/cp437.h"
+#include "screen/test_support.h"
+
+namespace screen {
+namespace {
+
+using testing::found_at;
+
+constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Emulated {
+    std::uint32_t glyph;
+    int foreground, background;  // PC colours; -1 the terminal's default
+    bool blink;
+};
+
+class Rendered : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake_sys::reset();
+        file_ = std::tmpfile();
+        ASSERT_NE(file_, nullptr);
+    }
+    void TearDown() override {
+        if (vt_) vterm_free(vt_);
+        std::fclose(file_);
+    }
+
+    // The terminal shows `shown` (sequences of its own) before the program
+    // starts with the cursor on cursor_row.
+    void start(int cursor_row, int rows = 25, const std::string& shown = "") {
+        vt_ = vterm_new(rows, 80);
+        vterm_set_utf8(vt_, 1);
+        vts_ = vterm_obtain_screen(vt_);
+        static VTermScreenCallbacks callbacks = {};
+        callbacks.settermprop = [](VTermProp property, VTermValue* value, void* user) {
+            if (property == VTERM_PROP_CURSORVISIBLE) static_cast<Rendered*>(user)->cursor_visible_ = value->boolean;
+            return 1;
+        };
+        vterm_screen_set_callbacks(vts_, &callbacks, this);
+        vterm_screen_reset(vts_, 1);
+        feed(shown + "\x1b[" + std::to_string(cursor_row) + ";1H");
+        ScreenStart found = found_at(cursor_row, 1, rows);
+        found.terminal = true;
+        start_screen_with(screen_, found);
+        screen_.console.output_handle = fileno(file_);
+    }
+
+    void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+    // What the renderer has written since the last call, fed to the emulator.
+    std::string take_output() {
+        std::string bytes;
+        char buffer[8192];
+        for (;;) {
+            ssize_t got = pread(fileno(file_), buffer, sizeof buffer, read_);
+            if (got <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+            read_ += got;
+        }
+        feed(bytes);
+        return bytes;
+    }
+
+    std::string flush() {
+        flush_screen(screen_);
+        return take_output();
+    }
+
+    Emulated at(int row, int column) {
+        VTermScreenCell cell;
+        vterm_screen_get_cell(vts_, VTermPos{row - 1, column - 1}, &cell);
+        auto pc = [](const VTermColor& colour, bool default_colour) {
+            if (default_colour) return -1;
+            if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
+            int index = colour.indexed.idx;
+            return kPcOfAnsi[index % 8] + (index >= 8 ? 8 : 0);
+        };
+        return {cell.chars[0], pc(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)),
+                pc(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)), cell.attrs.blink != 0};
+    }
+
+    std::string row_text(int row) {
+        std::string text;
+        for (int column = 1; column <= 80; ++column) {
+            std::uint32_t glyph = at(row, column).glyph;
+            text += glyph < 0x80 && glyph != 0 ? static_cast<char>(glyph) : (glyph == 0 ? ' ' : '?');
+        }
+        return text.erase(text.find_last_not_of(' ') + 1);
+    }
+
+    testing::Position cursor() {
+        VTermPos position;
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+        return {position.row + 1, position.col + 1};
+    }
+
+    // Every cell the program has set shows on the terminal as the grid has it.
+    void expect_terminal_shows_grid() {
+        for (int row = 1; row <= screen_.rows; ++row) {
+            for (int column = 1; column <= screen_.columns; ++column) {
+                if (!set_by_program(screen_, row, column)) continue;
+                const Cell& cell = cell_at(screen_, row, column);
+                Emulated shown = at(row, column);
+                ASSERT_EQ(shown.glyph, glyph_of(cell.byte)) << row << "," << column;
+                ASSERT_EQ(shown.foreground, cell.attribute & 0x0f) << row << "," << column;
+                ASSERT_EQ(shown.background, (cell.attribute >> 4) & 0x07) << row << "," << column;
+                ASSERT_EQ(shown.blink, (cell.attribute & 0x80) != 0) << row << "," << column;
+            }
+        }
+        EXPECT_EQ(cursor(), (testing::Position{screen_.row, std::min(screen_.column, screen_.columns)}));
+    }
+
+    Screen screen_;
+    VTerm* vt_ = nullptr;
+    VTermScreen* vts_ = nullptr;
+    bool cursor_visible_ = true;
+    std::FILE* file_ = nullptr;
+    off_t read_ = 0;
+};
+
+std::string shell_lines(int count) {
+    std::string shown;
+    for (int row = 1; row <= count; ++row)
+        shown += "\x1b[" + std::to_string(row) + ";1Hshell line " + std::to_string(row);
+    return shown;
+}
+
+void lay_out_scan_screen(Screen& screen) {
+    clear_screen(screen);
+    set_colours(screen, 14, 1);
+    show_line(screen, std::string(79, 'B'));
+    show_line(screen, "");
+    set_colours(screen, 15, 0);
+    tab_to_column(screen, 35);
+    show_line(screen, "Working...");
+    set_text_region(screen, 4, 25);
+}
+
+TEST_F(Rendered, EveryByteShowsItsGlyph) {
+    start(10);
+    show_text(screen_, "x");  // the screen is in use
+    for (int byte = 0; byte < 256; ++byte) {
+        std::size_t at = cell_index(screen_, 1 + byte / 64, 1 + byte % 64);
+        screen_.cells[at] = Cell{static_cast<std::uint8_t>(byte), 0x07};
+        screen_.set_by_program[at] = 1;
+    }
+    screen_.terminal.changed = true;
+    std::string out = flush();
+    expect_terminal_shows_grid();
+    // A few glyphs checked against the code page itself.
+    EXPECT_EQ(at(1, 1).glyph, U' ');
+    EXPECT_EQ(at(1, 2).glyph, U'\u263A');
+    EXPECT_EQ(at(1, 28).glyph, U'\u2190');      // 1Bh
+    EXPECT_EQ(at(2, 64).glyph, U'\u2302');      // 7Fh
+    EXPECT_EQ(at(3, 49).glyph, U'\u2591');      // B0h
+    EXPECT_EQ(at(4, 34).glyph, U'\u00DF');      // E1h
+    EXPECT_EQ(at(4, 64).glyph, U'\u00A0');      // FFh
+    for (char byte : out) EXPECT_TRUE(byte == '\x1b' || static_cast<unsigned char>(byte) >= 0x20) << int(byte);
+}
+
+TEST_F(Rendered, EveryAttributeShowsItsColoursAndBlink) {
+    start(10);
+    set_colours(screen_, 7, 0);
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        std::size_t at = cell_index(screen_, 1 + attribute / 64, 1 + attribute % 64);
+        screen_.cells[at] = Cell{'A', static_cast<std::uint8_t>(attribute)};
+        screen_.set_by_program[at] = 1;
+    }
+    screen_.terminal.changed = true;
+    show_text(screen_, "");
+    flush();
+    expect_terminal_shows_grid();
+}
+
+TEST_F(Rendered, EscapeBytesInNamesAreShownNotObeyed) {
+    start(25, 25, shell_lines(25));
+    lay_out_scan_screen(screen_);
+    show_line(screen_, "\x1b[2J.COM");
+    show_line(screen_, "\x1b]0;X\a.A");
+    show_line(screen_, "\x1b" "c\x9b" "1m");
+    std::string out = flush();
+    expect_terminal_shows_grid();
+    EXPECT_EQ(row_text(3), std::string(34, ' ') + "Working...");
+    EXPECT_EQ(at(4, 1).glyph, U'\u2190');
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos);
+    EXPECT_NE(out.find('\a'), std::string::npos);
+}
+
+TEST_F(Rendered, UsageFromBottomRowScrollsTheTerminalsOwnRows) {
+    start(25, 25, shell_lines(25));
+    show_line(screen_, "NAMEPIK V1.0");
+    show_line(screen_, "USAGE");
+    show_line(screen_, "where");
+    end_screen(screen_);
+    take_output();
+    EXPECT_EQ(row_text(1), "shell line 5");
+    EXPECT_EQ(row_text(20), "shell line 24");
+    EXPECT_EQ(row_text(21), "NAMEPIK V1.0");
+    EXPECT_EQ(row_text(23), "where");
+    EXPECT_EQ(row_text(24), "");
+    EXPECT_EQ(row_text(25), "shell line 25");
+    EXPECT_EQ(cursor(), (testing::Position{24, 1}));
+    EXPECT_TRUE(cursor_visible_);
+}
+
+TEST_F(Rendered, UsageMidScreenWritesOnlyItsOwnCells) {
+    start(10, 25, shell_lines(12));
+    show_line(screen_, "NAMEPIK");
+    end_screen(screen_);
+    take_output();
+    EXPECT_EQ(row_text(9), "shell line 9");
+    EXPECT_EQ(row_text(10), "NAMEPIKine 10");  // a line end writes nothing
+    EXPECT_EQ(row_text(11), "shell line 11");
+    EXPECT_EQ(cursor(), (testing::Position{11, 1}));
+}
+
+TEST_F(Rendered, RegionScrollsAreSentAsScrolls) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    for (int i = 1; i <= 22; ++i) show_line(screen_, "NAME" + std::to_string(i));
+    flush();
+    expect_terminal_shows_grid();
+    // Ten more names: the terminal is told to scroll, and rows already on
+    // it are not sent again.
+    for (int i = 23; i <= 32; ++i) show_line(screen_, "NAME" + std::to_string(i));
+    std::string out = flush();
+    expect_terminal_shows_grid();
+    EXPECT_NE(out.find("\x1b[4;25r"), std::string::npos);
+    EXPECT_EQ(out.find("NAME15"), std::string::npos);
+    EXPECT_EQ(row_text(4), "NAME12");
+    EXPECT_EQ(row_text(24), "NAME32");
+    EXPECT_EQ(row_text(1), std::string(79, 'B'));
+}
+
+TEST_F(Rendered, NothingChangedSendsNothing) {
+    start(10);
+    lay_out_scan_screen(screen_);
+    show_line(screen_, "NAME.TXT");
+    flush();
+    EXPECT_EQ(flush(), "");
+    show_text(screen_, "X");
+    std::string out = flush();
+    EXPECT_LT(out.size(), 16u) << out;
+    expect_terminal_shows_grid();
+}
+
+TEST_F(Rendered, EveryFlushIsOneWrite) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    for (int i = 1; i <= 40; ++i) show_line(screen_, "NAME" + std::to_string(i) + "\tX\a");
+    fake_sys::reset();
+    flush();
+    EXPECT_EQ(fake_sys::write_sizes(fileno(file_)).size(), 1u);
+    expect_terminal_shows_grid();
+}
+
+TEST_F(Rendered, ControlBytesInNamesMatchTheGrid) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    const char* names[] = {"A\tB.COM", "AB\nCD.X", "AB\n\rCD.X", "\x01\x08\x1a.\x80\x7f\xff", "X\v.Y", "P\x1c\x1d\x1e\x1fQ",
+                           "Z\f.W"};
+    for (int round = 0; round < 4; ++round)
+        for (const char* name : names) show_line(screen_, name);
+    flush();
+    expect_terminal_shows_grid();
+    EXPECT_EQ(row_text(2), "");
+}
+
+TEST_F(Rendered, ReportAfterFlushScrollsWholeTerminalAndIsNotDrawnOver) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    for (int i = 1; i <= 30; ++i) show_line(screen_, "NAME" + std::to_string(i) + ".TXT");
+    // The fatal report as the console writes it: bytes straight to the
+    // terminal, each line end followed by the print position.
+    for (const char* part : {"\r\n", "Out of string space\r\n", "\r\n", "Hit any key\r\n"}) {
+        flush();
+        std::string text(part);
+        feed(text);
+        follow_console_line_end(screen_);
+        if (text.size() > 2) follow_console_line_end(screen_);
+    }
+    end_screen(screen_);
+    take_output();
+    EXPECT_EQ(row_text(22), "Out of string space");
+    EXPECT_EQ(row_text(24), "Hit any key");
+    EXPECT_EQ(row_text(1), "NAME11.TXT");
+    EXPECT_EQ(cursor(), (testing::Position{25, 1}));
+    EXPECT_TRUE(cursor_visible_);
+}
+
+TEST_F(Rendered, EndGivesTheWholeScreenBackInDefaultColours) {
+    start(10, 25, shell_lines(25));
+    lay_out_scan_screen(screen_);
+    show_line(screen_, "NAME.TXT");
+    end_screen(screen_);
+    take_output();
+    EXPECT_TRUE(cursor_visible_);
+    EXPECT_EQ(cursor(), (testing::Position{5, 1}));
+    // What comes after the program: default colours, and a line feed on the
+    // last row scrolls the whole screen, banner included.
+    feed("\x1b[25;1HY\n");
+    EXPECT_EQ(at(24, 1).foreground, -1);
+    EXPECT_EQ(at(24, 1).background, -1);
+    EXPECT_EQ(row_text(24), "Y");
+    EXPECT_EQ(row_text(2), std::string(34, ' ') + "Working...");
+    EXPECT_EQ(row_text(1), "");
+}
+
+TEST_F(Rendered, CursorHiddenFromFirstWriteOnly) {
+    start(10);
+    set_colours(screen_, 15, 0);
+    flush();
+    EXPECT_TRUE(cursor_visible_);
+    show_text(screen_, "x");
+    flush();
+    EXPECT_FALSE(cursor_visible_);
+    end_screen(screen_);
+    take_output();
+    EXPECT_TRUE(cursor_visible_);
+}
+
+TEST_F(Rendered, NeverUsedScreenSendsNothing) {
+    start(10);
+    flush();
+    end_screen(screen_);
+    EXPECT_EQ(take_output(), "");
+}
+
+TEST_F(Rendered, ShortTerminalScrollsRegionFourToItsLastRow) {
+    start(24, 24, shell_lines(24));
+    lay_out_scan_screen(screen_);
+    for (int i = 1; i <= 25; ++i) show_line(screen_, "NAME" + std::to_string(i));
+    flush();
+    expect_terminal_shows_grid();
+    EXPECT_EQ(row_text(4), "NAME6");
+    EXPECT_EQ(row_text(23), "NAME25");
+    EXPECT_EQ(cursor(), (testing::Position{24, 1}));
+}
+
+TEST_F(Rendered, GiveBackWithoutDrawingShowsCursorAndResetsRegion) {
+    start(10);
+    lay_out_scan_screen(screen_);
+    show_line(screen_, "NAME.TXT");
+    flush();
+    EXPECT_FALSE(cursor_visible_);
+    give_back_terminal(screen_);
+    take_output();
+    EXPECT_TRUE(cursor_visible_);
+    EXPECT_EQ(cursor(), (testing::Position{5, 1}));
+}
+
+}  // namespace
+}  // namespace screen
