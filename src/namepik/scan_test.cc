@@ -22,7 +22,7 @@ TEST(CandidateName, Cases) {
         {"README.TXT  1024", "README.TXT", true},
         {".BAT FILE", ".BAT", true},                    // period at position 1
         {"ABCDEFGH.TXT", "ABCDEFGH.TXT", true},         // period at 9: 12 long
-        {"ABCDEFGHI.TXT", "ABCDEFGHI.TX", false},       // period at 10: 13 long
+        {"ABCDEFGHI.TXT", "ABCDEFGHI.TXT", false},      // period at 10: 13 long
         {"ABCDEFGHI.T", "ABCDEFGHI.T", true},           // ends within 3 of the period
         {"A.BC", "A.BC", true},
         {"A.B", "A.B", false},

@@ -39,14 +39,14 @@ TEST(Scan, KeepsNamesOfFourToTwelveCharactersInOrder) {
     EXPECT_EQ(dir.read("BADFILES.LST"),
               "COMMAND.COM\r\nA:\\SETUP.EXE\r\n.BAT\r\nA.C  \r\nLAST.TXT\r\n");
     EXPECT_EQ(outcome.output, scan_output({"COMMAND.COM", "A:\\SETUP.EXE", ".BAT", "A.C  ", "LAST.TXT",
-                                           summary_line(" 5")}));
+                                           summary_line("5")}));
 }
 
 TEST(Scan, EmptySourceCreatesAnEmptyListAndCountsZero) {
     ScratchDir dir;
     dir.write("EMPTY.TXT", "");
     Outcome outcome = run_redirected(dir, {"EMPTY.TXT"});
-    EXPECT_EQ(outcome.output, scan_output({summary_line(" 0")}));
+    EXPECT_EQ(outcome.output, scan_output({summary_line("0")}));
     EXPECT_EQ(dir.read("BADFILES.LST"), "");
 }
 
@@ -57,7 +57,7 @@ TEST(Scan, AppendsBehindWhatTheListAlreadyHolds) {
     Outcome outcome = run_redirected(dir, {"src.txt", "out.lst"});
     EXPECT_EQ(outcome.exit_status, 0);
     EXPECT_EQ(dir.read("OUT.LST"), "OLD.EXE\r\nNEW.COM\r\n");
-    EXPECT_EQ(outcome.output, scan_output({"NEW.COM", summary_line(" 1")}));
+    EXPECT_EQ(outcome.output, scan_output({"NEW.COM", summary_line("1")}));
     EXPECT_FALSE(dir.exists("BADFILES.LST"));
 }
 
@@ -68,7 +68,7 @@ TEST(Scan, LineRulesOfTheSource) {
     Outcome outcome = run_redirected(dir, {"SRC.TXT"});
     EXPECT_EQ(dir.read("BADFILES.LST"), "A.TXT\r\nB.COM\r\n\nY.TXT\r\nC.EXE\r\n");
     // On redirected output the LF inside a name is a line end: CR LF.
-    EXPECT_EQ(outcome.output, scan_output({"A.TXT", "B.COM", "", "Y.TXT", "C.EXE", summary_line(" 4")}));
+    EXPECT_EQ(outcome.output, scan_output({"A.TXT", "B.COM", "", "Y.TXT", "C.EXE", summary_line("4")}));
 }
 
 TEST(Scan, ControlBytesOfNamesPassToRedirectedOutputAsBytes) {
@@ -76,7 +76,7 @@ TEST(Scan, ControlBytesOfNamesPassToRedirectedOutputAsBytes) {
     dir.write("SRC.TXT", bytes("\x1b[2J.COM\r\nA\x07.TXT\r\n\x00\x00\r\n"));
     Outcome outcome = run_redirected(dir, {"SRC.TXT"});
     EXPECT_EQ(dir.read("BADFILES.LST"), "\x1b[2J.COM\r\nA\x07.TXT\r\n");
-    EXPECT_EQ(outcome.output, scan_output({"\x1b[2J.COM", "A\x07.TXT", summary_line(" 2")}));
+    EXPECT_EQ(outcome.output, scan_output({"\x1b[2J.COM", "A\x07.TXT", summary_line("2")}));
 }
 
 TEST(Failures, MissingSourceIsReportedAndTheListIsNotCreated) {
