@@ -35,8 +35,13 @@ void redirected_text(Screen& screen, core::TextView text) {
 
 void write_redirected(Screen& screen) {
     if (screen.redirected_bytes.empty()) return;
-    platform::write_output(screen.console, screen.redirected_bytes.data(), screen.redirected_bytes.size());
-    screen.redirected_bytes.clear();
+    // Taken out first: a termination signal that cuts the write short must
+    // not make these bytes go out a second time at the end.
+    std::string out;
+    out.swap(screen.redirected_bytes);
+    platform::write_output(screen.console, out.data(), out.size());
+    out.clear();
+    screen.redirected_bytes.swap(out);
 }
 
 }  // namespace screen

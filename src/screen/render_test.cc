@@ -322,6 +322,22 @@ TEST_F(Rendered, EndGivesTheWholeScreenBackInDefaultColours) {
     EXPECT_EQ(row_text(1), "");
 }
 
+TEST_F(Rendered, WriteCutOffBySignalIsFollowedByAFullRedraw) {
+    start(10);
+    lay_out_scan_screen(screen_);
+    show_line(screen_, "NAME.TXT");
+    flush();
+    // As if the last write had been cut off part way: the terminal holds
+    // something else, with another region and colours.
+    feed("\x1b[2J\x1b[5;10r\x1b[31;45m\x1b[?25h");
+    screen_.terminal.write_in_progress = true;
+    show_line(screen_, "MORE.TXT");
+    flush();
+    expect_terminal_shows_grid();
+    EXPECT_FALSE(cursor_visible_);
+    EXPECT_EQ(row_text(1), std::string(79, 'B'));
+}
+
 TEST_F(Rendered, CursorHiddenFromFirstWriteOnly) {
     start(10);
     set_colours(screen_, 15, 0);

@@ -156,11 +156,30 @@ void draw_row(Screen& screen, int row) {
     }
 }
 
+// A write cut off by a termination signal leaves the terminal somewhere
+// between what was sent and what was meant; from then on nothing of it is
+// taken as known, so the end draws every cell of the program again.
+void forget_terminal(Terminal& terminal) {
+    std::fill(terminal.cells.begin(), terminal.cells.end(), MirrorCell{});
+    terminal.cursor_row = terminal.cursor_column = 0;
+    terminal.region_top = terminal.region_bottom = 0;
+    terminal.attribute = -1;
+    terminal.cursor_hidden = false;
+    terminal.changed = true;
+}
+
 void write_drawing(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (!terminal.bytes.empty()) {
-        platform::write_output(screen.console, terminal.bytes.data(), terminal.bytes.size());
-        terminal.bytes.clear();
+        // Sent at most once: a signal that ends the write must not make the
+        // same scrolls go out twice.
+        std::string out;
+        out.swap(terminal.bytes);
+        terminal.write_in_progress = true;
+        platform::write_output(screen.console, out.data(), out.size());
+        terminal.write_in_progress = false;
+        out.clear();
+        terminal.bytes.swap(out);
     }
     terminal.last_written_ms = platform::milliseconds_now();
 }
@@ -194,6 +213,10 @@ void ring_bell(Screen& screen) {
 void draw_changes(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (!terminal.active) return;
+    if (terminal.write_in_progress) {
+        terminal.write_in_progress = false;
+        forget_terminal(terminal);
+    }
     if (screen.cursor_hidden && !terminal.cursor_hidden) {
         terminal.bytes += "\x1b[?25l";
         terminal.cursor_hidden = true;

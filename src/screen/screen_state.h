@@ -38,6 +38,7 @@ struct Terminal {
     bool changed = false;               // the grid changed since it was last drawn
     std::vector<RegionScroll> scrolls;  // in the order they were done
     std::string bytes;                  // drawn, not yet written
+    bool write_in_progress = false;     // a write that has not come back
     long long last_written_ms = 0;
 };
 
