@@ -98,6 +98,12 @@ Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& 
     if (child == 0) {
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
+        if (!options.output_file.empty()) {
+            int file = ::open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (file < 0) _exit(123);
+            dup2(file, STDOUT_FILENO);
+            close(file);
+        }
         close(in[0]);
         close(in[1]);
         close(out[0]);

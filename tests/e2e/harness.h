@@ -36,6 +36,7 @@ struct RunOptions {
     std::string stdin_bytes;      // standard input is a pipe with these bytes
     long file_size_limit = -1;    // RLIMIT_FSIZE for the program, bytes
     bool as_nobody = false;       // run without root's privileges
+    std::string output_file;      // when set, standard output goes to this file
 };
 
 // Runs build/namepik with the arguments in dir, standard output redirected
