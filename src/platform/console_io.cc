@@ -13,9 +13,8 @@ bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
 void console_out(std::uint8_t byte) { sys_write(STDOUT_FILENO, &byte, 1); }
 
 void wait_for_key() {
-    struct timespec pause = {0, 200 * 1000 * 1000};
-    while (nanosleep(&pause, &pause) != 0) {
-    }
+    // Ctrl-C is a key from the prompt on, also during the pause, whose keys
+    // are thrown away with everything typed before.
     struct termios saved;
     bool have_modes = sys_tcgetattr(STDIN_FILENO, &saved).value == 0;
     if (have_modes) {
@@ -26,7 +25,9 @@ void wait_for_key() {
         key_modes.c_cc[VTIME] = 0;
         sys_tcsetattr(STDIN_FILENO, TCSANOW, &key_modes);
     }
-    // Keys typed before and during the pause do not end the wait.
+    struct timespec pause = {0, 200 * 1000 * 1000};
+    while (nanosleep(&pause, &pause) != 0) {
+    }
     sys_tcflush(STDIN_FILENO, TCIFLUSH);
     unsigned char key;
     sys_read(STDIN_FILENO, &key, 1);

@@ -191,5 +191,32 @@ TEST(TerminalScreen, ShorterTerminalEndsTheRegionOnItsLastRow) {
     EXPECT_EQ(screen.cursor_row, 24);
 }
 
+
+TEST(TerminalScreen, KeysTypedBeforeThePromptHasWaitedDoNotEndIt) {
+    ScratchDir dir;
+    TerminalRun run;
+    run.args = {"NONE.TXT"};
+    run.keys_while_running = "abc";
+    run.keys_on_prompt = "\x03";  // Ctrl-C is a key, and this one comes too early
+    TerminalScreen screen = run_in_terminal(dir, run);
+    EXPECT_FALSE(screen.ended_before_late_keys);
+    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen.outcome.signal, 0);
+    EXPECT_EQ(screen.row_text(7), "Hit any key to return to system");
+    // Nothing typed was echoed into the screen.
+    EXPECT_EQ(screen.output.find("abc"), std::string::npos);
+}
+
+TEST(TerminalScreen, CtrlCAtThePromptIsAKey) {
+    ScratchDir dir;
+    TerminalRun run;
+    run.args = {"NONE.TXT"};
+    run.keys_at_prompt = "\x03";
+    TerminalScreen screen = run_in_terminal(dir, run);
+    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen.outcome.signal, 0);
+    EXPECT_EQ(screen.cursor_row, 8);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -125,6 +125,7 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
     long long started = now_ms(), prompt_seen = -1, keys_sent = -1;
     bool exited = false;
     int status = 0;
+    bool running_keys_sent = run.keys_while_running.empty();
     for (;;) {
         struct pollfd watch = {master, POLLIN, 0};
         int ready = poll(&watch, 1, 50);
@@ -139,13 +140,25 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
             }
             emulator.replies.clear();
         }
-        if (prompt_seen < 0 && result.output.find(prompt) != std::string::npos) prompt_seen = now_ms();
+        if (!running_keys_sent && result.output.find("Working...") != std::string::npos) {
+            [[maybe_unused]] ssize_t sent = write(master, run.keys_while_running.data(), run.keys_while_running.size());
+            running_keys_sent = true;
+        }
+        if (prompt_seen < 0 && result.output.find(prompt) != std::string::npos) {
+            prompt_seen = now_ms();
+            if (!run.keys_on_prompt.empty()) {
+                [[maybe_unused]] ssize_t sent = write(master, run.keys_on_prompt.data(), run.keys_on_prompt.size());
+            }
+        }
         // The prompt discards keys typed during its pause: type after it.
         if (prompt_seen >= 0 && keys_sent < 0 && now_ms() - prompt_seen > 600 && !run.keys_at_prompt.empty()) {
             [[maybe_unused]] ssize_t sent = write(master, run.keys_at_prompt.data(), run.keys_at_prompt.size());
             keys_sent = now_ms();
         }
-        if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
+        if (!exited && waitpid(child, &status, WNOHANG) == child) {
+            exited = true;
+            result.ended_before_late_keys = keys_sent < 0;
+        }
         if (exited && ready <= 0) break;
         if (now_ms() - started > 20000) {
             kill(child, SIGKILL);

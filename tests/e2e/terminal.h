@@ -23,6 +23,7 @@ struct TerminalScreen {
     int cursor_row = 0, cursor_column = 0;  // 1-based
     bool cursor_visible = true;
     bool echo_was_on_at_end = false;
+    bool ended_before_late_keys = false;  // it ended before keys_at_prompt was typed
     Outcome outcome;
     std::string output;  // every byte the program wrote to the terminal
 
@@ -35,6 +36,8 @@ struct TerminalRun {
     int rows = 25, columns = 80;
     std::string shown_before;  // fed to the terminal before the program starts
     bool answer_cursor_query = true;
+    std::string keys_while_running;    // typed once the program has drawn something
+    std::string keys_on_prompt;        // typed the moment the key prompt shows
     std::string keys_at_prompt = "x";  // typed once the key prompt has waited
     std::string stdin_from_file;       // when set, standard input is this file
 };
