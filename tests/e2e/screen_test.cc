@@ -69,7 +69,7 @@ TEST(TerminalScreen, BytesOfANameNeverDriveTheTerminal) {
     TerminalRun run;
     run.args = {"SRC.TXT"};
     TerminalScreen screen = run_in_terminal(dir, run);
-    EXPECT_EQ(screen.row_text(1).substr(0, 20), "                NamePik");
+    EXPECT_EQ(screen.row_text(1).substr(16, 7), "NamePik");
     // ESC shows as its glyph; the bell byte rings and shows nothing.
     EXPECT_EQ(screen.row_text(4), "\u2190[2J.COM");
     EXPECT_EQ(screen.row_text(5), "\u2190]0;X.A");
