@@ -46,11 +46,19 @@ bool is_failure(int end_reason) { return end_reason > 0; }
 
 // The end shared by every way out. Closing the files may fail in turn: that
 // failure gets its report too, and since a failed close always removes its
-// channel, the loop ends after at most one report per open file.
+// channel, the loop ends after at most one report per open file. A
+// termination signal met on the way cuts the report it interrupts short but
+// not the rest of the end.
 int finish_program(namepik::Run& run, const EndSettings& settings, int end_reason) {
     int end_signal = end_reason < 0 ? -end_reason : 0;
+    int report_due = is_failure(end_reason) ? end_reason : 0;
     for (;;) {
         try {
+            if (report_due != 0) {
+                int code = report_due;
+                report_due = 0;
+                write_error_report(run, code);
+            }
             channels::close_all_files(run.channels);
             break;
         } catch (const core::ProgramEnd& failure) {
@@ -58,20 +66,20 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
                 if (end_signal == 0) end_signal = -failure.end_reason;
                 continue;
             }
-            write_error_report(run, failure.end_reason);
+            report_due = failure.end_reason;
             if (end_reason == 0) end_reason = failure.end_reason;
         }
     }
     if (end_reason >= kFirstStartUpFailure) return 0;
-    if (is_failure(end_reason) && end_signal == 0 && !settings.input_redirected &&
-        !screen::output_redirected(run.screen)) {
-        try {
+    try {
+        if (is_failure(end_reason) && end_signal == 0 && !settings.input_redirected &&
+            !screen::output_redirected(run.screen))
             show_key_prompt(run);
-        } catch (const core::ProgramEnd& interrupted) {
-            if (interrupted.end_reason < 0) end_signal = -interrupted.end_reason;
-        }
+        screen::end_screen(run.screen);
+    } catch (const core::ProgramEnd& interrupted) {
+        if (end_signal == 0 && interrupted.end_reason < 0) end_signal = -interrupted.end_reason;
+        screen::give_back_terminal(run.screen);
     }
-    screen::end_screen(run.screen);
     if (end_signal == 0) end_signal = platform::pending_end_signal();
     if (end_signal != 0) platform::die_by_signal(end_signal);
     return 0;
@@ -103,7 +111,6 @@ int start_program(int argc, char** argv) {
         namepik::run_name_list(*run, platform::raw_command_tail(argc, argv));
     } catch (const core::ProgramEnd& end) {
         end_reason = end.end_reason;
-        if (is_failure(end_reason)) write_error_report(*run, end_reason);
     }
     return finish_program(*run, settings, end_reason);
 }

@@ -43,7 +43,13 @@ int pending_end_signal() { return noted_signal; }
 int end_signal_alarm() { return alarm_pipe[0]; }
 
 void check_end_signal() {
-    if (noted_signal != 0) core::end_by_signal(noted_signal);
+    // Once: the end that the signal starts closes files and gives the
+    // terminal back, and its own calls must be able to finish.
+    static bool end_started = false;
+    if (noted_signal != 0 && !end_started) {
+        end_started = true;
+        core::end_by_signal(noted_signal);
+    }
 }
 
 void die_by_signal(int signal_number) {

@@ -16,7 +16,8 @@ int pending_end_signal();
 // for waits that must not miss one; -1 before install_signal_handling.
 int end_signal_alarm();
 
-// Ends by core::end_by_signal when a termination signal has arrived.
+// Ends by core::end_by_signal when a termination signal has arrived; only
+// the first time, so that the end it starts is not cut short in turn.
 void check_end_signal();
 
 // Ends the process by the signal, with its default action.

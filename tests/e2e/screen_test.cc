@@ -1,5 +1,9 @@
 // Whole runs on a pseudo-terminal, read back cell by cell through a
 // terminal emulator.
+#include <sys/stat.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -216,6 +220,22 @@ TEST(TerminalScreen, CtrlCAtThePromptIsAKey) {
     EXPECT_EQ(screen.outcome.exit_status, 0);
     EXPECT_EQ(screen.outcome.signal, 0);
     EXPECT_EQ(screen.cursor_row, 8);
+}
+
+
+TEST(TerminalScreen, CtrlCWhileWaitingForInputGivesTheTerminalBack) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);  // nobody ever writes to it
+    TerminalRun run;
+    run.args = {"FEED.TXT"};
+    run.keys_while_running = "\x03";
+    TerminalScreen screen = run_in_terminal(dir, run);
+    EXPECT_EQ(screen.outcome.signal, SIGINT);
+    EXPECT_EQ(screen.row_text(3), std::string(34, ' ') + "Working...");
+    EXPECT_TRUE(screen.cursor_visible);
+    EXPECT_TRUE(screen.echo_was_on_at_end);
+    EXPECT_EQ(screen.cursor_row, 4);
+    EXPECT_EQ(screen.output.find("Hit any key"), std::string::npos);
 }
 
 }  // namespace
