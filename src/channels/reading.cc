@@ -26,10 +26,12 @@ constexpr std::array<bool, 256> kDeviceSpecial = special_bytes(false);
 // One read of up to the buffer's size; false at the physical end.
 bool refill(ChannelTable& table, FileChannel& channel) {
     if (channel.may_wait) {
-        // An endless device must not keep a termination signal waiting, and
-        // the screen must be up to date while the read waits.
+        // The screen is brought up to date while the read waits; a
+        // termination signal ends the wait, and an endless device cannot
+        // keep it waiting either.
         platform::check_end_signal();
         if (table.before_wait) table.before_wait(table.before_wait_context);
+        platform::wait_for_input(channel.handle);
     }
     std::size_t got = 0;
     platform::DosFault fault = platform::dos_read(channel.handle, channel.buffer.get(), channel.capacity, got);

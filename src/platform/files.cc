@@ -62,6 +62,8 @@ DosFault dos_create(core::TextView prepared, int& handle) {
 
 DosFault dos_close(int handle) { return from(sys_close(handle), FileStep::kTransfer); }
 
+void wait_for_input(int handle) { sys_wait_for_input(handle); }
+
 DosFault dos_read(int handle, unsigned char* buffer, std::size_t size, std::size_t& got) {
     got = 0;
     SysResult r = sys_read(handle, buffer, size);

@@ -26,6 +26,10 @@ DosFault dos_create(core::TextView prepared, int& handle);
 
 DosFault dos_close(int handle);
 
+// Waits until the handle has input or its end; a termination signal ends
+// the run instead. A failure is left for the read that follows to report.
+void wait_for_input(int handle);
+
 // One read of up to `size` bytes at the file pointer; 0 at the end.
 DosFault dos_read(int handle, unsigned char* buffer, std::size_t size, std::size_t& got);
 

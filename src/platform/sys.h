@@ -43,6 +43,10 @@ SysResult sys_getcwd(char* buffer, std::size_t size);
 // Lists the names in a directory (without "." and ".."), in no set order.
 SysResult sys_list_directory(const char* path, std::vector<std::string>* names);
 SysResult sys_fcntl(int fd, int command, int argument);
+// Waits until fd has input (or its end), and ends the run by a termination
+// signal that arrives before or while it waits, with no moment in between
+// where such a signal could go unseen until more input comes.
+SysResult sys_wait_for_input(int fd);
 // End of the file channels' calls.
 
 // Screen's calls.

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -83,6 +84,26 @@ SysResult sys_list_directory(const char* path, std::vector<std::string>* names) 
 }
 SysResult sys_fcntl(int fd, int command, int argument) {
     return restarting([&] { return ::fcntl(fd, command, argument); });
+}
+SysResult sys_wait_for_input(int fd) {
+    // Signals are held back while the noted one is looked at, and let in
+    // again only inside the wait itself.
+    sigset_t all, old;
+    sigfillset(&all);
+    for (;;) {
+        sigprocmask(SIG_BLOCK, &all, &old);
+        if (pending_end_signal() != 0) {
+            sigprocmask(SIG_SETMASK, &old, nullptr);
+            check_end_signal();
+        }
+        struct pollfd watch = {fd, POLLIN, 0};
+        int ready = ::ppoll(&watch, 1, nullptr, &old);
+        int error = errno;
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        if (ready >= 0) return {ready, 0};
+        if (error != EINTR) return {-1, error};
+        check_end_signal();
+    }
 }
 // End of the file channels' calls.
 

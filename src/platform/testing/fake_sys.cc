@@ -156,6 +156,12 @@ SysResult sys_list_directory(const char* path, std::vector<std::string>* names) 
 SysResult sys_fcntl(int fd, int command, int argument) {
     return guarded("fcntl", fd, nullptr, 0, [&] { return ::fcntl(fd, command, argument); });
 }
+SysResult sys_wait_for_input(int fd) {
+    return guarded("wait_for_input", fd, nullptr, 0, [&] {
+        struct pollfd watch = {fd, POLLIN, 0};
+        return ::poll(&watch, 1, -1);
+    });
+}
 // End of the file channels' calls.
 
 // Screen's calls.
