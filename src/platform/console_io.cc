@@ -30,6 +30,7 @@ void wait_for_key() {
     }
     sys_tcflush(STDIN_FILENO, TCIFLUSH);
     unsigned char key;
+    sys_wait_for_input(STDIN_FILENO);
     sys_read(STDIN_FILENO, &key, 1);
     if (have_modes) sys_tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }

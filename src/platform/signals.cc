@@ -1,8 +1,6 @@
 #include "platform/signals.h"
 
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "core/fatal.h"
@@ -11,18 +9,11 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t noted_signal = 0;
-int alarm_pipe[2] = {-1, -1};
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 extern "C" void note_signal(int signal_number) {
     if (noted_signal == 0) noted_signal = signal_number;
-    if (alarm_pipe[1] >= 0) {
-        int saved_errno = errno;
-        char byte = 1;
-        [[maybe_unused]] ssize_t ignored = write(alarm_pipe[1], &byte, 1);
-        errno = saved_errno;
-    }
 }
 
 }  // namespace
@@ -30,7 +21,6 @@ extern "C" void note_signal(int signal_number) {
 void install_signal_handling() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    if (alarm_pipe[0] < 0 && pipe2(alarm_pipe, O_CLOEXEC | O_NONBLOCK) != 0) alarm_pipe[0] = alarm_pipe[1] = -1;
     struct sigaction action = {};
     action.sa_handler = note_signal;
     sigemptyset(&action.sa_mask);
@@ -40,7 +30,6 @@ void install_signal_handling() {
 
 int pending_end_signal() { return noted_signal; }
 
-int end_signal_alarm() { return alarm_pipe[0]; }
 
 void check_end_signal() {
     // Once: the end that the signal starts closes files and gives the

@@ -12,10 +12,6 @@ void install_signal_handling();
 // The termination signal that has arrived, or 0.
 int pending_end_signal();
 
-// A descriptor that becomes readable once a termination signal has arrived,
-// for waits that must not miss one; -1 before install_signal_handling.
-int end_signal_alarm();
-
 // Ends by core::end_by_signal when a termination signal has arrived; only
 // the first time, so that the end it starts is not cut short in turn.
 void check_end_signal();

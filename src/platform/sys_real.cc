@@ -35,13 +35,6 @@ SysResult sys_open(const char* path, int flags, mode_t mode) {
 }
 SysResult sys_close(int fd) { return result(::close(fd)); }
 SysResult sys_read(int fd, void* buffer, std::size_t size) {
-    // The wait watches the signal alarm too: a termination signal that
-    // arrives just before the read begins must not leave it waiting.
-    if (int alarm = end_signal_alarm(); alarm >= 0) {
-        struct pollfd watch[2] = {{fd, POLLIN, 0}, {alarm, POLLIN, 0}};
-        restarting([&] { return ::poll(watch, 2, -1); });
-        if (watch[1].revents != 0) check_end_signal();
-    }
     return restarting([&] { return ::read(fd, buffer, size); });
 }
 SysResult sys_write(int fd, const void* buffer, std::size_t size) {
