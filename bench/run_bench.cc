@@ -72,7 +72,7 @@ void BM_ScanToFile(benchmark::State& state) {
     unlink(output.c_str());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ScanToFile)->Arg(100000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScanToFile)->Arg(100000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
