@@ -150,8 +150,10 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
                 [[maybe_unused]] ssize_t sent = write(master, run.keys_on_prompt.data(), run.keys_on_prompt.size());
             }
         }
-        // The prompt discards keys typed during its pause: type after it.
-        if (prompt_seen >= 0 && keys_sent < 0 && now_ms() - prompt_seen > 600 && !run.keys_at_prompt.empty()) {
+        // The prompt discards keys typed during its pause: type after it,
+        // and again now and then, in case a busy machine stretched the pause.
+        if (prompt_seen >= 0 && !run.keys_at_prompt.empty() && now_ms() - prompt_seen > 600 &&
+            (keys_sent < 0 || now_ms() - keys_sent > 1000)) {
             [[maybe_unused]] ssize_t sent = write(master, run.keys_at_prompt.data(), run.keys_at_prompt.size());
             keys_sent = now_ms();
         }
