@@ -243,12 +243,17 @@ void bring_terminal_up_to_date(Screen& screen) {
         return;
     }
     draw_changes(screen);
-    // Console output that follows scrolls the whole terminal, from the print
-    // position, in the current colours.
+    // Console output that follows scrolls the whole terminal. It starts at
+    // the print position and goes on where it left the cursor itself, in
+    // the colours of the cells it lands on.
     set_region(screen, 1, screen.rows);
-    int column = std::min(screen.column, screen.columns);
-    if (terminal.cursor_row != screen.row || terminal.cursor_column != column) move_cursor(terminal, screen.row, column);
-    set_attribute(terminal, screen.attribute);
+    int row = screen.row, column = std::min(screen.column, screen.columns);
+    if (terminal.console_row > 0) {
+        row = terminal.console_row;
+        column = terminal.console_column;
+    }
+    if (terminal.cursor_row != row || terminal.cursor_column != column) move_cursor(terminal, row, column);
+    if (set_by_program(screen, row, column)) set_attribute(terminal, cell_at(screen, row, column).attribute);
     write_drawing(screen);
 }
 
@@ -274,13 +279,18 @@ void terminal_follows_console_line_end(Screen& screen) {
                   screen.set_by_program.begin());
         std::fill(screen.set_by_program.end() - static_cast<std::ptrdiff_t>(width), screen.set_by_program.end(), 0);
     }
-    terminal.cursor_row = row;
-    terminal.cursor_column = 1;
+    terminal.cursor_row = terminal.console_row = row;
+    terminal.cursor_column = terminal.console_column = 1;
 }
 
 void end_terminal(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (terminal.given_back) return;
+    // After console output the cursor is where the console left it, which
+    // the mirror follows only at line ends.
+    int column = std::min(screen.column, screen.columns);
+    if (terminal.console_row > 0 || terminal.cursor_row != screen.row || terminal.cursor_column != column)
+        move_cursor(terminal, screen.row, column);
     terminal.bytes += "\x1b[0m\x1b[?25h";
     terminal.attribute = -1;
     terminal.cursor_hidden = false;

@@ -39,6 +39,9 @@ struct Terminal {
     std::vector<RegionScroll> scrolls;  // in the order they were done
     std::string bytes;                  // drawn, not yet written
     bool write_in_progress = false;     // a write that has not come back
+    // Where console output (the fatal error report) left the cursor, which
+    // the print position no longer tells once the two part; 0 before any.
+    int console_row = 0, console_column = 0;
     long long last_written_ms = 0;
 };
 
