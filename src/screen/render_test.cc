@@ -351,6 +351,18 @@ TEST_F(Rendered, CursorHiddenFromFirstWriteOnly) {
     EXPECT_TRUE(cursor_visible_);
 }
 
+TEST_F(Rendered, CursorIsPlacedAgainAfterAGlyphThatMayBeDrawnWide) {
+    start(10);
+    show_text(screen_, "A");
+    flush();
+    show_text(screen_, "\xe4");
+    std::string out = flush();
+    // Some terminals draw the sigma two cells wide: the cursor cannot be
+    // taken to stand in column 3 after it.
+    EXPECT_NE(out.find("\u03a3\x1b[10;3H"), std::string::npos) << out;
+    expect_terminal_shows_grid();
+}
+
 TEST_F(Rendered, NeverUsedScreenSendsNothing) {
     start(10);
     flush();

@@ -133,8 +133,9 @@ void draw_run(Screen& screen, int row, int first, int last) {
         placed = glyph.size() == 1;
         terminal.cells[at] = MirrorCell{cell.byte, cell.attribute, true};
     }
-    // Where the cursor stands after the last column depends on the terminal.
-    if (last < screen.columns) terminal.cursor_column = last + 1;
+    // Where the cursor stands after the last column, or after a glyph that
+    // may have been drawn wide, depends on the terminal.
+    if (last < screen.columns && placed) terminal.cursor_column = last + 1;
     else terminal.cursor_row = terminal.cursor_column = 0;
 }
 
