@@ -110,6 +110,30 @@ TEST_F(Redirected, ControlBytesAndTheOutputColumn) {
     }
 }
 
+TEST_F(Redirected, EveryControlByteAfterTwoCharacters) {
+    for (int byte = 0; byte < 0x20; ++byte) {
+        ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+        ASSERT_EQ(lseek(fileno(file_), 0, SEEK_SET), 0);
+        screen_.output_column = 1;
+        show_text(screen_, std::string("ab") + static_cast<char>(byte));
+        std::string written = "ab";
+        int column = 4;
+        switch (byte) {
+        case 0x00: column = 3; break;
+        case 0x0a:
+        case 0x0d: written += "\r\n", column = 1; break;
+        case 0x09: written += '\t', column = 9; break;
+        case 0x0b:
+        case 0x0c: written += static_cast<char>(byte), column = 1; break;
+        default: written += static_cast<char>(byte); break;
+        }
+        EXPECT_EQ(output(), written) << byte;
+        EXPECT_EQ(screen_.output_column, column) << byte;
+    }
+    EXPECT_EQ(screen_.bells_rung, 0);
+    EXPECT_FALSE(screen_.used);
+}
+
 TEST_F(Redirected, FitRuleUsesTheOutputColumn) {
     show_text(screen_, std::string(75, 'a'));
     show_text(screen_, "0123456789");  // room 6: a line end first
