@@ -7,6 +7,20 @@
 #include "platform/sys.h"
 
 namespace platform {
+namespace {
+
+// Puts the modes of standard input back when a termination signal ends the
+// key wait: standard input may be a terminal of its own, which the end
+// would not otherwise give back. Only the signal's end, which is started
+// once, can unwind through here, so the restoring cannot end anything again.
+struct ModesOnUnwind {
+    const struct termios* saved = nullptr;
+    ~ModesOnUnwind() {
+        if (saved) sys_tcsetattr(STDIN_FILENO, TCSANOW, saved);
+    }
+};
+
+}  // namespace
 
 bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
 
@@ -25,6 +39,8 @@ void wait_for_key() {
         key_modes.c_cc[VTIME] = 0;
         sys_tcsetattr(STDIN_FILENO, TCSANOW, &key_modes);
     }
+    ModesOnUnwind guard;
+    if (have_modes) guard.saved = &saved;
     struct timespec pause = {0, 200 * 1000 * 1000};
     while (nanosleep(&pause, &pause) != 0) {
     }
@@ -32,6 +48,7 @@ void wait_for_key() {
     unsigned char key;
     sys_wait_for_input(STDIN_FILENO);
     sys_read(STDIN_FILENO, &key, 1);
+    guard.saved = nullptr;
     if (have_modes) sys_tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
