@@ -93,6 +93,7 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
 }  // namespace
 
 int start_program(int argc, char** argv) {
+    platform::hold_standard_handles();
     platform::install_signal_handling();
     std::unique_ptr<namepik::Run> run;
     try {

@@ -1,5 +1,6 @@
 #include "platform/console_io.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +22,15 @@ struct ModesOnUnwind {
 };
 
 }  // namespace
+
+void hold_standard_handles() {
+    for (int handle = STDIN_FILENO; handle <= STDERR_FILENO; ++handle) {
+        if (sys_fcntl(handle, F_GETFD, 0).value >= 0) continue;
+        // The lowest free number is this one: the ones below are open.
+        SysResult opened = sys_open("/dev/null", O_RDWR, 0);
+        if (opened.value >= 0 && opened.value != handle) sys_close(static_cast<int>(opened.value));
+    }
+}
 
 bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
 

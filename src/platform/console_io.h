@@ -6,6 +6,11 @@
 
 namespace platform {
 
+// Opens /dev/null in place of standard input, output or error where one is
+// closed at start, so that no file the program opens can take its number
+// and receive the screen's text or the report.
+void hold_standard_handles();
+
 // True when standard input is a terminal.
 bool stdin_is_console();
 

@@ -101,6 +101,28 @@ TEST(Console, OutputRedirectedWithAKeyboardOnInputMeansNoKeyPrompt) {
     EXPECT_EQ(output, scan_output({}) + report("File not found", "0158"));
 }
 
+// Started with standard input and output closed: the files the program
+// opens must not take their numbers, or screen text would go into the list.
+TEST(Console, ClosedStandardHandlesAreNeverTakenByTheFiles) {
+    ScratchDir dir;
+    std::string names;
+    for (int i = 0; i < 6000; ++i) names += "NAME" + std::to_string(1000 + i) + ".TXT\r\n";
+    dir.write("SRC.TXT", names);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.path.c_str()) != 0) _exit(120);
+        for (int fd = 0; fd < 64; ++fd)
+            if (fd != STDERR_FILENO) close(fd);
+        execl(NAMEPIK_BINARY, NAMEPIK_BINARY, "SRC.TXT", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = wait_status(child, 10000);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.read("SRC.TXT"), names);
+    EXPECT_EQ(dir.read("BADFILES.LST"), names);
+}
+
 TEST(Console, KeyboardOnAnotherTerminalGetsItsModesBackWhenASignalEndsThePrompt) {
     ScratchDir dir;
     Pty keyboard, display;
