@@ -152,6 +152,22 @@ TEST_F(Redirected, TabToColumnCountsFromTheOutputColumn) {
     EXPECT_EQ(output(), "abc  X\r\n Y");
 }
 
+TEST_F(Redirected, TabToColumnsOutsideTheRow) {
+    struct Case {
+        int from, n;
+        std::string written;
+    } cases[] = {
+        {1, 0, ""}, {4, -3, "\r\n"}, {1, 81, ""}, {1, 84, "   "}, {79, 160, " "}, {90, 80, "\r\n" + std::string(79, ' ')},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+        ASSERT_EQ(lseek(fileno(file_), 0, SEEK_SET), 0);
+        screen_.output_column = c.from;
+        tab_to_column(screen_, c.n);
+        EXPECT_EQ(output(), c.written) << c.from << " " << c.n;
+    }
+}
+
 TEST_F(Redirected, RegionArgumentsAreNotTested) {
     EXPECT_EQ(error_of([&] { set_text_region(screen_, 0, 99); }), 0);
     EXPECT_EQ(error_of([&] { set_colours(screen_, 32, 0); }), 5);
