@@ -245,8 +245,8 @@ void bring_terminal_up_to_date(Screen& screen) {
     }
     draw_changes(screen);
     // Console output that follows scrolls the whole terminal. It starts at
-    // the print position and goes on where it left the cursor itself, in
-    // the colours of the cells it lands on.
+    // the print position, goes on from wherever it left the cursor itself,
+    // and takes the colours of the cells it lands on.
     set_region(screen, 1, screen.rows);
     int row = screen.row, column = std::min(screen.column, screen.columns);
     if (terminal.console_row > 0) {
