@@ -19,6 +19,7 @@ namespace screen {
 namespace {
 
 using testing::found_at;
+using testing::lay_out_scan_screen;
 
 constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -138,17 +139,6 @@ std::string shell_lines(int count) {
     for (int row = 1; row <= count; ++row)
         shown += "\x1b[" + std::to_string(row) + ";1Hshell line " + std::to_string(row);
     return shown;
-}
-
-void lay_out_scan_screen(Screen& screen) {
-    clear_screen(screen);
-    set_colours(screen, 14, 1);
-    show_line(screen, std::string(79, 'B'));
-    show_line(screen, "");
-    set_colours(screen, 15, 0);
-    tab_to_column(screen, 35);
-    show_line(screen, "Working...");
-    set_text_region(screen, 4, 25);
 }
 
 TEST_F(Rendered, EveryByteShowsItsGlyph) {

@@ -14,22 +14,12 @@ namespace {
 using testing::attribute_at;
 using testing::error_of;
 using testing::found_at;
+using testing::lay_out_scan_screen;
 using testing::Position;
 using testing::position;
 using testing::row_text;
 using testing::start_dotted;
 
-// Rows 4 to 25 scroll, rows 1 to 3 hold the set-up, as the scan run has it.
-void lay_out_scan_screen(Screen& screen) {
-    clear_screen(screen);
-    set_colours(screen, 14, 1);
-    show_line(screen, std::string(79, 'B'));
-    show_line(screen, "");
-    set_colours(screen, 15, 0);
-    tab_to_column(screen, 35);
-    show_line(screen, "Working...");
-    set_text_region(screen, 4, 25);
-}
 
 TEST(ScreenSetUp, LaysOutBannerProgressAndRegion) {
     Screen screen;
