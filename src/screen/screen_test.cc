@@ -20,7 +20,6 @@ using testing::position;
 using testing::row_text;
 using testing::start_dotted;
 
-
 TEST(ScreenSetUp, LaysOutBannerProgressAndRegion) {
     Screen screen;
     start_dotted(screen, found_at(25));
