@@ -1,0 +1,70 @@
+// Whatever a listing or a command tail holds, a run ends with its summary or
+// its one-line report, exit status 0, and never a crash or a hang.
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+bool ends_properly(const std::string& output) {
+    auto ends_with = [&](const std::string& tail) {
+        return output.size() >= tail.size() && output.compare(output.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (ends_with(" files(s)\r\n")) return true;
+    std::size_t last = output.rfind("\r\n", output.size() >= 3 ? output.size() - 3 : 0);
+    return ends_with("\r\n") && last != std::string::npos &&
+           output.find(" in module NAMEPIK  at address 0F3C:", last) != std::string::npos;
+}
+
+// Bytes that the line rules, the name rule and the screen treat specially,
+// mixed with ordinary ones.
+std::string random_bytes(std::mt19937& random, std::size_t length) {
+    static const std::string kMix = std::string("..\r\n\r\n\0\x1a\t\x1b\x07\x08\x0b\x0c\x1c\x1d\x1e\x1f\x7f\x9b\xff", 22) + "AB c:\\";
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(kMix.size()) + 40);
+    std::uniform_int_distribution<int> any(0, 255);
+    std::string bytes;
+    for (std::size_t i = 0; i < length; ++i) {
+        int choice = pick(random);
+        bytes += choice < static_cast<int>(kMix.size()) ? kMix[static_cast<std::size_t>(choice)] : static_cast<char>(any(random));
+    }
+    return bytes;
+}
+
+TEST(Robustness, RandomListingsEndWithTheSummaryAndKeepTheirNames) {
+    std::mt19937 random(20261222);
+    for (int run = 0; run < 150; ++run) {
+        ScratchDir dir;
+        dir.write("SRC.TXT", random_bytes(random, std::uniform_int_distribution<std::size_t>(0, 3000)(random)));
+        Outcome outcome = run_redirected(dir, {"SRC.TXT"});
+        ASSERT_EQ(outcome.exit_status, 0) << run;
+        ASSERT_TRUE(ends_properly(outcome.output)) << run;
+        ASSERT_EQ(outcome.output.rfind(scan_output({}), 0), 0u) << run;
+        std::string list = dir.read("BADFILES.LST");
+        ASSERT_TRUE(list.empty() || list.substr(list.size() - 2) == "\r\n") << run;
+        ASSERT_EQ(list.find('\x1a'), std::string::npos) << run;
+        ASSERT_EQ(list.find('\0'), std::string::npos) << run;
+    }
+}
+
+TEST(Robustness, RandomCommandTailsEndWithAReportOrTheUsage) {
+    std::mt19937 random(1993);
+    for (int run = 0; run < 150; ++run) {
+        ScratchDir dir;
+        dir.write("A.TXT", "ONE.COM\r\n");
+        std::string tail = random_bytes(random, std::uniform_int_distribution<std::size_t>(1, 160)(random));
+        // An argument cannot hold NUL; and no path may leave the scratch
+        // directory (a list file could be created anywhere).
+        std::erase_if(tail, [](char c) { return c == '\0' || c == '\\' || c == '/' || c == ':'; });
+        Outcome outcome = run_redirected(dir, {tail});
+        ASSERT_EQ(outcome.exit_status, 0) << run;
+        ASSERT_TRUE(ends_properly(outcome.output) || outcome.output.find("NAMEPIK V1.0\r\n") == 0) << run;
+        ASSERT_EQ(dir.read("A.TXT"), "ONE.COM\r\n") << run;
+    }
+}
+
+}  // namespace
+}  // namespace e2e
