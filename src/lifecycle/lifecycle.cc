@@ -75,7 +75,6 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
             if (end_reason == 0) end_reason = failure.end_reason;
         }
     }
-    if (end_reason >= kFirstStartUpFailure) return 0;
     try {
         if (is_failure(end_reason) && end_signal == 0 && !settings.input_redirected &&
             !screen::output_redirected(run.screen))
