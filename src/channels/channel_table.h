@@ -49,6 +49,9 @@ FileChannel& open_channel(ChannelTable& table, int channel);
 int take_byte(ChannelTable& table, FileChannel& channel);
 void put_back_byte(FileChannel& channel);
 
+// Gives the handle back to the system, a terminal's modes first.
+platform::DosFault release_handle(FileChannel& channel);
+
 void write_byte(ChannelTable& table, FileChannel& channel, unsigned char byte);
 void write_out(ChannelTable& table, FileChannel& channel);
 

@@ -18,29 +18,37 @@ FileChannel& appending_channel(ChannelTable& table, int number) {
     return channel;
 }
 
-// The bytes go to the file in one write; the buffer is empty before it is
-// tried. A write that stops short (the disk is full) closes the channel at
-// once, so nothing more is ever written for it.
-void write_buffer(ChannelTable& table, FileChannel& channel) {
+// Empties the buffer and sends what it held in one write; the bytes are
+// lost if that fails.
+platform::DosFault send_buffer(FileChannel& channel) {
     std::size_t count = channel.position;
     channel.position = 0;
-    if (count == 0) return;
+    if (count == 0) return {};
     std::size_t written = 0;
-    platform::DosFault fault = platform::dos_write(channel.handle, channel.buffer.get(), count, written);
-    if (!fault.failed()) return;
-    if (fault.short_write) {
-        int error = channel.device ? core::kDeviceIoError : core::kDiskFull;
-        platform::restore_terminal(channel.handle, channel.terminal);
-        platform::dos_close(channel.handle);
-        table.open[static_cast<std::size_t>(channel.number)].reset();
-        core::raise_error(error);
-    }
-    core::raise_error(transfer_error(channel, fault));
+    return platform::dos_write(channel.handle, channel.buffer.get(), count, written);
+}
+
+// A write that stopped short found the disk full (a device that took
+// fewer bytes failed).
+int write_error(const FileChannel& channel, const platform::DosFault& fault) {
+    if (fault.short_write) return channel.device ? core::kDeviceIoError : core::kDiskFull;
+    return transfer_error(channel, fault);
 }
 
 }  // namespace
 
-void write_out(ChannelTable& table, FileChannel& channel) { write_buffer(table, channel); }
+// A write that stops short (the disk is full) closes the channel at once,
+// so nothing more is ever written for it.
+void write_out(ChannelTable& table, FileChannel& channel) {
+    platform::DosFault fault = send_buffer(channel);
+    if (!fault.failed()) return;
+    int error = write_error(channel, fault);
+    if (fault.short_write) {
+        release_handle(channel);
+        table.open[static_cast<std::size_t>(channel.number)].reset();
+    }
+    core::raise_error(error);
+}
 
 void write_byte(ChannelTable& table, FileChannel& channel, unsigned char byte) {
     if (channel.device && byte == kEndOfFileMark) return;
@@ -67,6 +75,19 @@ void write_line(ChannelTable& table, int number, core::TextView text) {
     }
     write_byte(table, channel, kCarriageReturn);
     write_byte(table, channel, kLineFeed);
+}
+
+void close_all_files(ChannelTable& table) {
+    for (std::unique_ptr<FileChannel>& slot : table.open) {
+        std::unique_ptr<FileChannel> channel = std::move(slot);
+        if (!channel || channel->handle < 0) continue;
+        // The record is out of the table already: whatever fails below, a
+        // later close finds nothing more to write for this channel.
+        platform::DosFault fault = channel->mode == Mode::kAppending ? send_buffer(*channel) : platform::DosFault{};
+        platform::DosFault closed = release_handle(*channel);
+        if (fault.failed()) core::raise_error(write_error(*channel, fault));
+        if (closed.failed()) core::raise_error(transfer_error(*channel, closed));
+    }
 }
 
 int transfer_error(const FileChannel& channel, const platform::DosFault& fault) {
