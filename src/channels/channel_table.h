@@ -35,8 +35,7 @@ struct FileChannel {
     std::size_t position = 0;  // reading: next byte; appending: bytes waiting
     core::Text prepared_path;
     int serial_port = 0;  // 1 or 2 for COM1 and COM2
-    bool has_identity = false;
-    unsigned long long device_number = 0;
+    unsigned long long device_number = 0;  // with the inode: which file a disk file is
     unsigned long long inode = 0;
     platform::SavedTerminal terminal;
 };

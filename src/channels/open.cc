@@ -32,9 +32,16 @@ Device named_device(core::TextView path) {
     return Device::kNone;
 }
 
-void check_free(const ChannelTable& table, int number) {
+// What both opens check first, in this order: the path is not empty, a
+// file's path prepares (a named device's is not prepared), the channel
+// number is free. Gives the named device, or kNone and the prepared path.
+Device checked_target(const ChannelTable& table, core::TextView path, int number, core::Text& prepared) {
+    if (path.empty()) core::raise_error(core::kBadFileNameOrNumber);
+    Device device = named_device(path);
+    if (device == Device::kNone) prepared = prepare_path(path);
     if (number < 1 || number > 255) core::raise_error(core::kBadFileNameOrNumber);
     if (table.open[static_cast<std::size_t>(number)]) core::raise_error(core::kFileAlreadyOpen);
+    return device;
 }
 
 // A new record with a buffer of `capacity` bytes; error 7 when there is no
@@ -64,26 +71,27 @@ void raise_critical(const platform::DosFault& fault) {
         core::raise_error(platform::critical_error_number(fault.critical));
 }
 
+// The file pointer moved for positioning; error 63 when it cannot be.
+long long move_pointer(int handle, long long offset, platform::From from) {
+    long long position = 0;
+    if (platform::dos_seek(handle, offset, from, position).failed()) core::raise_error(core::kBadRecordNumber);
+    return position;
+}
+
 // The file whose position goes to the first end-of-file mark within its
 // last 128 bytes, or to its end.
 void position_for_appending(ChannelTable& table, FileChannel& channel) {
-    long long size = 0;
-    if (platform::dos_seek(channel.handle, 0, platform::From::kEnd, size).failed())
-        core::raise_error(core::kBadRecordNumber);
+    long long size = move_pointer(channel.handle, 0, platform::From::kEnd);
     long long write_position = 0;
     if (size > 0) {
         long long start = std::max(0LL, size - kPositioningReach);
-        long long ignored = 0;
-        if (platform::dos_seek(channel.handle, start, platform::From::kStart, ignored).failed())
-            core::raise_error(core::kBadRecordNumber);
+        move_pointer(channel.handle, start, platform::From::kStart);
         long long taken = 0;
         while (take_byte(table, channel) >= 0) ++taken;
         bool mark = channel.position < channel.fill && channel.buffer[channel.position] == kEndOfFileMark;
         write_position = mark ? start + taken : size;
     }
-    long long ignored = 0;
-    if (platform::dos_seek(channel.handle, write_position, platform::From::kStart, ignored).failed())
-        core::raise_error(core::kBadRecordNumber);
+    move_pointer(channel.handle, write_position, platform::From::kStart);
     channel.fill = 0;
     channel.position = 0;
 }
@@ -103,7 +111,7 @@ void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::T
         // Another spelling of an open file, or a link to it: appending to
         // the file being read would never end.
         for (const std::unique_ptr<FileChannel>& other : table.open)
-            if (other && other->has_identity && other->device_number == info.device && other->inode == info.inode)
+            if (other && !other->device && other->device_number == info.device && other->inode == info.inode)
                 fail_open(handle, core::kFileAlreadyOpen);
     }
     std::size_t capacity = info.character_device ? 1 : (mode == Mode::kReading ? kReadingBufferBytes : kBufferBytes);
@@ -111,7 +119,6 @@ void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::T
     channel->prepared_path = std::move(prepared);
     channel->device = info.character_device;
     channel->may_wait = !info.regular_file;
-    channel->has_identity = !info.character_device;
     channel->device_number = info.device;
     channel->inode = info.inode;
     if (info.terminal && platform::set_raw_mode(handle, channel->terminal).failed()) {
@@ -157,15 +164,14 @@ void open_serial(ChannelTable& table, int number, Mode mode, int port, core::Tex
 // The devices that the channels handle themselves.
 void open_device(ChannelTable& table, int number, Mode mode, Device device, core::TextView after_colon) {
     switch (device) {
-        case Device::kKeyboard:
+        case Device::kKeyboard: {
             if (mode != Mode::kReading) core::raise_error(core::kBadFileMode);
-            {
-                std::unique_ptr<FileChannel> channel = new_channel(number, mode, 1, -1);
-                channel->kind = Kind::kKeyboard;
-                channel->device = true;
-                table.open[static_cast<std::size_t>(number)] = std::move(channel);
-            }
+            std::unique_ptr<FileChannel> channel = new_channel(number, mode, 1, -1);
+            channel->kind = Kind::kKeyboard;
+            channel->device = true;
+            table.open[static_cast<std::size_t>(number)] = std::move(channel);
             return;
+        }
         case Device::kCom1:
         case Device::kCom2:
             open_serial(table, number, mode, device == Device::kCom1 ? 1 : 2, after_colon);
@@ -252,10 +258,8 @@ int open_appending_handle(core::TextView prepared) {
 }  // namespace
 
 void open_for_reading(ChannelTable& table, core::TextView path, int channel) {
-    if (path.empty()) core::raise_error(core::kBadFileNameOrNumber);
-    Device device = named_device(path);
-    core::Text prepared = device == Device::kNone ? prepare_path(path) : core::Text();
-    check_free(table, channel);
+    core::Text prepared;
+    Device device = checked_target(table, path, channel, prepared);
     if (device != Device::kNone) return open_device(table, channel, Mode::kReading, device, path.substr(5));
     int handle = -1;
     platform::DosFault fault =
@@ -265,10 +269,8 @@ void open_for_reading(ChannelTable& table, core::TextView path, int channel) {
 }
 
 void open_for_appending(ChannelTable& table, core::TextView path, int channel) {
-    if (path.empty()) core::raise_error(core::kBadFileNameOrNumber);
-    Device device = named_device(path);
-    core::Text prepared = device == Device::kNone ? prepare_path(path) : core::Text();
-    check_free(table, channel);
+    core::Text prepared;
+    Device device = checked_target(table, path, channel, prepared);
     if (device != Device::kNone) return open_device(table, channel, Mode::kAppending, device, path.substr(5));
     for (const std::unique_ptr<FileChannel>& other : table.open)
         if (other && other->kind == Kind::kFile && other->prepared_path == prepared)
