@@ -44,7 +44,8 @@ struct FileChannel {
 // channel is "Bad file number" too.
 FileChannel& open_channel(ChannelTable& table, int channel);
 
-// The next byte of a reading channel, or -1 at the end.
+// The next byte of a reading channel, or -1 at the end. The keyboard never
+// gets here: every read of it is refused before.
 int take_byte(ChannelTable& table, FileChannel& channel);
 void put_back_byte(FileChannel& channel);
 

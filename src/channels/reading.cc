@@ -57,7 +57,6 @@ void store(core::Text& line, std::size_t room, unsigned char byte) {
 }  // namespace
 
 int take_byte(ChannelTable& table, FileChannel& channel) {
-    if (channel.kind == Kind::kKeyboard) core::raise_error(core::kIllegalFunctionCall);
     if (!channel.more_data) return -1;
     if (channel.position >= channel.fill && !refill(table, channel)) return -1;
     unsigned char byte = channel.buffer[channel.position++];
