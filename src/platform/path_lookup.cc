@@ -113,8 +113,8 @@ PathLookup look_up_path(core::TextView prepared) {
                 return lookup;
             }
             lookup.fault.code = kDosFileNotFound;
-            lookup.path = joined(directory, fat_name(components[i]));
-            if (fat_name(components[i]).empty()) lookup.path.clear();
+            std::string name = fat_name(components[i]);
+            if (!name.empty()) lookup.path = joined(directory, name);
             return lookup;
         }
         directory = joined(directory, found);

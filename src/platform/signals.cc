@@ -30,7 +30,6 @@ void install_signal_handling() {
 
 int pending_end_signal() { return noted_signal; }
 
-
 void check_end_signal() {
     // Once: the end that the signal starts closes files and gives the
     // terminal back, and its own calls must be able to finish.
