@@ -103,8 +103,7 @@ struct Builder {
     }
 };
 
-}  // namespace
-
+// The place the system gives.
 CurrentPlace system_place() {
     CurrentPlace place;
     place.drive = platform::current_drive();
@@ -113,6 +112,8 @@ CurrentPlace system_place() {
     };
     return place;
 }
+
+}  // namespace
 
 core::Text prepare_path(core::TextView path) { return prepare_path(path, system_place()); }
 

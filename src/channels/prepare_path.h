@@ -20,9 +20,6 @@ struct CurrentPlace {
     std::function<bool(char drive, core::Text& directory)> directory_of;
 };
 
-// The place the system gives.
-CurrentPlace system_place();
-
 // Error 64 for a refused character, a wildcard in the last name, a second
 // period in a name, a name that begins with a period other than "." and
 // "..", ".." above the root, or a result longer than 129 characters;
