@@ -17,23 +17,7 @@
 namespace channels_test {
 namespace {
 
-class ChannelDevices : public InTempDir {
-protected:
-    int open_reading(const std::string& path, int channel = 1) {
-        return error_of([&] { channels::open_for_reading(table_, path, channel); });
-    }
-    int open_appending(const std::string& path, int channel = 2) {
-        return error_of([&] { channels::open_for_appending(table_, path, channel); });
-    }
-    static int last_opened_fd() {
-        int fd = -1;
-        for (const fake_sys::Call& call : fake_sys::calls())
-            if (call.name == "open" && call.value >= 0) fd = static_cast<int>(call.value);
-        return fd;
-    }
-    channels::ChannelTable table_;
-    core::TextMemory memory_;
-};
+using ChannelDevices = ChannelTest;
 
 TEST_F(ChannelDevices, NamedDevicesTable) {
     struct Row {

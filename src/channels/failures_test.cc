@@ -20,22 +20,14 @@ void fail(const char* name, int error, const std::string& path_part = "", int sk
     fake_sys::add_rule(rule);
 }
 
-class ChannelFailures : public InTempDir {
+class ChannelFailures : public ChannelTest {
 protected:
-    int open_reading(const std::string& path, int channel = 1) {
-        return error_of([&] { channels::open_for_reading(table_, path, channel); });
-    }
-    int open_appending(const std::string& path, int channel = 2) {
-        return error_of([&] { channels::open_for_appending(table_, path, channel); });
-    }
     int first_line_error() {
         std::string line;
         return error_of([&] {
             if (!channels::source_at_end(table_, 1)) channels::read_line(table_, 1, memory_, line);
         });
     }
-    channels::ChannelTable table_;
-    core::TextMemory memory_;
 };
 
 TEST_F(ChannelFailures, OpeningForReading) {

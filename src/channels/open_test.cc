@@ -14,22 +14,14 @@
 namespace channels_test {
 namespace {
 
-class ChannelOpen : public InTempDir {
+class ChannelOpen : public ChannelTest {
 protected:
-    int open_reading(const std::string& path, int channel = 1) {
-        return error_of([&] { channels::open_for_reading(table_, path, channel); });
-    }
-    int open_appending(const std::string& path, int channel = 2) {
-        return error_of([&] { channels::open_for_appending(table_, path, channel); });
-    }
     // The first line of channel 1.
     std::string first_line() {
         std::string line;
         channels::read_line(table_, 1, memory_, line);
         return line;
     }
-    channels::ChannelTable table_;
-    core::TextMemory memory_;
 };
 
 TEST_F(ChannelOpen, ReadingFindsNamesWithoutRegardToCase) {

@@ -14,23 +14,15 @@
 namespace channels_test {
 namespace {
 
-class ChannelSerial : public ::testing::Test {
+class ChannelSerial : public ChannelTest {
 protected:
     void SetUp() override {
-        fake_sys::reset();
+        ChannelTest::SetUp();
         ASSERT_TRUE(port_.open_pair());
         table_.serial_devices[0] = port_.slave_path;
         table_.serial_devices[1] = "/nonexistent/serial";
     }
-    int open_reading(const std::string& path, int channel = 1) {
-        return error_of([&] { channels::open_for_reading(table_, path, channel); });
-    }
-    int open_appending(const std::string& path, int channel = 2) {
-        return error_of([&] { channels::open_for_appending(table_, path, channel); });
-    }
     PseudoTerminal port_;
-    channels::ChannelTable table_;
-    core::TextMemory memory_;
 };
 
 TEST_F(ChannelSerial, CarriageReturnAloneEndsALine) {

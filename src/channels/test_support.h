@@ -147,4 +147,26 @@ protected:
     std::string saved_cwd_;
 };
 
+// A fresh directory and channel table per test, with opens that give the
+// error number they end with (0 when they succeed).
+class ChannelTest : public InTempDir {
+protected:
+    int open_reading(const std::string& path, int channel = 1) {
+        return error_of([&] { channels::open_for_reading(table_, path, channel); });
+    }
+    int open_appending(const std::string& path, int channel = 2) {
+        return error_of([&] { channels::open_for_appending(table_, path, channel); });
+    }
+    channels::ChannelTable table_;
+    core::TextMemory memory_;
+};
+
+// The descriptor of the last file the channels opened.
+inline int last_opened_fd() {
+    int fd = -1;
+    for (const fake_sys::Call& call : fake_sys::calls())
+        if (call.name == "open" && call.value >= 0) fd = static_cast<int>(call.value);
+    return fd;
+}
+
 }  // namespace channels_test

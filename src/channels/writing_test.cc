@@ -24,13 +24,6 @@ protected:
         channels::close_all_files(table);
         return read_file("LIST.LST");
     }
-    // The descriptor of the last file the channels opened.
-    static int last_opened_fd() {
-        int fd = -1;
-        for (const fake_sys::Call& call : fake_sys::calls())
-            if (call.name == "open" && call.value >= 0) fd = static_cast<int>(call.value);
-        return fd;
-    }
 };
 
 TEST_F(ChannelAppend, PositionedOnAFinalMarkOrAtTheEnd) {
