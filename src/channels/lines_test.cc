@@ -138,6 +138,14 @@ TEST_F(ChannelLines, LineThatDoesNotFitIsError14) {
     channels::read_line(table, 1, memory_, line);
     EXPECT_EQ(line, "0123456789");
     EXPECT_EQ(error_of([&] { channels::read_line(table, 1, memory_, line); }), 14);
+    channels::close_all_files(table);
+
+    // A line feed, stored on its own, is held to the same room.
+    write_file("F.TXT", std::string("012345678\n") + '\0' + "\r\n" + "0123456789\n");
+    channels::open_for_reading(table, "F.TXT", 1);
+    channels::read_line(table, 1, memory_, line);
+    EXPECT_EQ(line, "012345678\n");
+    EXPECT_EQ(error_of([&] { channels::read_line(table, 1, memory_, line); }), 14);
 }
 
 TEST_F(ChannelLines, WrittenLinesGetCrLfAndReachTheFileAtClosing) {

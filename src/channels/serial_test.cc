@@ -2,6 +2,7 @@
 // the port, and the settings written after the colon.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <termios.h>
 #include <vector>
@@ -64,6 +65,33 @@ TEST_F(ChannelSerial, OnePortOpensOnOneChannelOnly) {
     EXPECT_EQ(open_appending("COM2:"), 68);  // nothing behind COM2 here
     channels::close_all_files(table_);
     EXPECT_EQ(open_appending("COM1:"), 0);
+}
+
+// A port whose device is missing or does not answer is unavailable; one
+// that refuses otherwise is an access error. The port is left closed.
+TEST_F(ChannelSerial, PortThatCannotBeSetUp) {
+    struct Row {
+        const char* call;
+        int error;
+        int expected;
+    };
+    const Row rows[] = {
+        {"open", ENOENT, 68},    {"open", ENOTDIR, 68},   {"open", EIO, 68},      {"open", ENXIO, 68},
+        {"open", EACCES, 75},    {"open", EBUSY, 75},     {"open", EAGAIN, 70},   {"tcgetattr", EIO, 68},
+        {"tcsetattr", EINVAL, 75}, {"fcntl", EINVAL, 75},
+    };
+    for (const Row& row : rows) {
+        fake_sys::reset();
+        fake_sys::Rule rule = rule_for(row.call);
+        rule.error = row.error;
+        if (std::string(row.call) == "open") rule.path_part = port_.slave_path;
+        fake_sys::add_rule(rule);
+        EXPECT_EQ(open_reading("COM1:"), row.expected) << row.call << " errno " << row.error;
+        fake_sys::reset();
+        EXPECT_EQ(open_reading("COM1:"), 0) << row.call << " errno " << row.error;
+        channels::close_all_files(table_);
+    }
+    EXPECT_TRUE(port_.canonical());
 }
 
 TEST_F(ChannelSerial, BadSettingsAreError64) {
