@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "platform/sys.h"
 
 namespace platform {
 namespace {
+
+constexpr int kKeyPauseMs = 200;
 
 // Puts the modes of standard input back when a termination signal ends the
 // key wait: standard input may be a terminal of its own, which the end
@@ -51,9 +52,7 @@ void wait_for_key() {
     }
     ModesOnUnwind guard;
     if (have_modes) guard.saved = &saved;
-    struct timespec pause = {0, 200 * 1000 * 1000};
-    while (nanosleep(&pause, &pause) != 0) {
-    }
+    sys_sleep_ms(kKeyPauseMs);
     sys_tcflush(STDIN_FILENO, TCIFLUSH);
     unsigned char key;
     sys_wait_for_input(STDIN_FILENO);

@@ -56,4 +56,9 @@ SysResult sys_window_size(int fd, int* rows, int* columns);
 SysResult sys_monotonic_ms();
 // End of the screen's calls.
 
+// Console's calls.
+// Sleeps for ms milliseconds, on through any signal that arrives; value 0.
+SysResult sys_sleep_ms(int ms);
+// End of the console's calls.
+
 }  // namespace platform

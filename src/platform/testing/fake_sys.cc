@@ -184,4 +184,15 @@ SysResult sys_monotonic_ms() {
 }
 // End of the screen's calls.
 
+// Console's calls.
+SysResult sys_sleep_ms(int ms) {
+    return guarded("sleep", -1, nullptr, 0, [&] {
+        struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+        while (::nanosleep(&pause, &pause) != 0)
+            if (errno != EINTR) return -1;
+        return 0;
+    });
+}
+// End of the console's calls.
+
 }  // namespace platform
