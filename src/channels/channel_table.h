@@ -58,4 +58,8 @@ void write_out(ChannelTable& table, FileChannel& channel);
 // Error number of a failed read, write or close on the channel.
 int transfer_error(const FileChannel& channel, const platform::DosFault& fault);
 
+// Error number of a refusal: a sharing or lock violation is "Permission
+// denied", anything else an access error.
+int refusal_error(const platform::DosFault& fault);
+
 }  // namespace channels

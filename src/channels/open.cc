@@ -151,7 +151,7 @@ void open_serial(ChannelTable& table, int number, Mode mode, int port, core::Tex
             fault.critical == platform::Critical::kGeneralFailure)
             core::raise_error(core::kDeviceUnavailable);
         raise_critical(fault);
-        core::raise_error(fault.sharing_or_lock() ? core::kPermissionDenied : core::kPathFileAccessError);
+        core::raise_error(refusal_error(fault));
     }
     channel->handle = handle;
     channel->kind = Kind::kSerialPort;
@@ -190,8 +190,7 @@ void open_device(ChannelTable& table, int number, Mode mode, Device device, core
 int reading_open_error(const platform::DosFault& fault) {
     raise_critical(fault);
     if (fault.code == platform::kDosPathNotFound) return core::kPathNotFound;
-    if (fault.code == platform::kDosAccessDenied)
-        return fault.sharing_or_lock() ? core::kPermissionDenied : core::kPathFileAccessError;
+    if (fault.code == platform::kDosAccessDenied) return refusal_error(fault);
     return core::kFileNotFound;
 }
 
@@ -242,9 +241,7 @@ int open_appending_handle(core::TextView prepared) {
                 if (!fault.failed()) fail_open(handle, core::kPathFileAccessError);
                 raise_critical(fault);
                 if (fault.code == platform::kDosPathNotFound) core::raise_error(core::kPathNotFound);
-                if (fault.code == platform::kDosAccessDenied)
-                    core::raise_error(fault.sharing_or_lock() ? core::kPermissionDenied
-                                                              : core::kPathFileAccessError);
+                if (fault.code == platform::kDosAccessDenied) core::raise_error(refusal_error(fault));
                 if (fault.code != platform::kDosFileNotFound) core::raise_error(core::kPathFileAccessError);
                 attempt = Attempt::kCreate;
                 reopen_write_only = true;

@@ -93,8 +93,11 @@ void close_all_files(ChannelTable& table) {
 int transfer_error(const FileChannel& channel, const platform::DosFault& fault) {
     if (fault.critical != platform::Critical::kNone) return platform::critical_error_number(fault.critical);
     if (channel.device) return core::kDeviceIoError;
-    if (fault.sharing_or_lock()) return core::kPermissionDenied;
-    return core::kPathFileAccessError;
+    return refusal_error(fault);
+}
+
+int refusal_error(const platform::DosFault& fault) {
+    return fault.sharing_or_lock() ? core::kPermissionDenied : core::kPathFileAccessError;
 }
 
 }  // namespace channels
