@@ -122,8 +122,8 @@ void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::T
     channel->device_number = info.device;
     channel->inode = info.inode;
     if (info.terminal && platform::set_raw_mode(handle, channel->terminal).failed()) {
-        platform::restore_terminal(handle, channel->terminal);
-        fail_open(handle, core::kDeviceIoError);
+        release_handle(*channel);
+        core::raise_error(core::kDeviceIoError);
     }
     FileChannel& record = *channel;
     bool positioning = mode == Mode::kAppending && !record.device;
