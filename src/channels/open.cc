@@ -15,8 +15,6 @@ constexpr long long kPositioningReach = 128;
 
 enum class Device { kNone, kKeyboard, kScreen, kConsole, kCom1, kCom2, kPrinter, kPipe };
 
-char raised(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // A device name and a colon make up the path's first five characters.
 Device named_device(core::TextView path) {
     if (path.size() < 5 || path[4] != ':') return Device::kNone;

@@ -6,12 +6,13 @@
 #include "platform/files.h"
 
 namespace channels {
+
+char raised(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 namespace {
 
 constexpr std::size_t kNameMax = 8;
 constexpr std::size_t kExtensionMax = 3;
-
-char raised(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
