@@ -74,7 +74,6 @@ void put_back_byte(FileChannel& channel) {
 
 bool source_at_end(ChannelTable& table, int number) {
     FileChannel& channel = reading_channel(table, number);
-    if (!channel.more_data) return true;
     if (take_byte(table, channel) < 0) return true;
     put_back_byte(channel);
     return false;
