@@ -180,6 +180,8 @@ TEST_F(ChannelFailures, WritingACharacterDeviceIs57) {
     cut.limit_size = 0;
     fake_sys::add_rule(cut);
     EXPECT_EQ(error_of([&] { channels::write_line(table_, 2, "A"); }), 57);
+    // A device that took fewer bytes is closed at once, like a full disk.
+    EXPECT_EQ(error_of([&] { channels::write_line(table_, 2, "A"); }), 52);
 }
 
 TEST_F(ChannelFailures, ClosingFails) {
