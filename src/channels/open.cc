@@ -19,7 +19,7 @@ enum class Device { kNone, kKeyboard, kScreen, kConsole, kCom1, kCom2, kPrinter,
 Device named_device(core::TextView path) {
     if (path.size() < 5 || path[4] != ':') return Device::kNone;
     core::Text name;
-    for (char c : path.substr(0, 4)) name += raised(c);
+    for (char c : path.substr(0, 4)) name += core::raised_letter(c);
     if (name == "KYBD") return Device::kKeyboard;
     if (name == "SCRN") return Device::kScreen;
     if (name == "CONS") return Device::kConsole;

@@ -6,9 +6,6 @@
 #include "platform/files.h"
 
 namespace channels {
-
-char raised(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 namespace {
 
 constexpr std::size_t kNameMax = 8;
@@ -123,7 +120,7 @@ core::Text prepare_path(core::TextView path, const CurrentPlace& place) {
     core::TextView rest = path;
     char drive = place.drive;
     if (path.size() >= 2 && path[1] == ':') {
-        drive = raised(path[0]);
+        drive = core::raised_letter(path[0]);
         rest = path.substr(2);
     }
     b.out += drive;
@@ -152,7 +149,7 @@ core::Text prepare_path(core::TextView path, const CurrentPlace& place) {
 
     Component c;
     for (char typed : rest) {
-        char ch = raised(typed);
+        char ch = core::raised_letter(typed);
         if (is_refused(ch)) core::raise_error(core::kBadFileName);
         if (is_separator(ch)) {
             b.finish(c, ch);

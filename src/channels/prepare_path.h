@@ -12,9 +12,6 @@ namespace channels {
 
 inline constexpr std::size_t kPreparedPathMax = 129;
 
-// The one change of case in names: a-z become A-Z, every other byte stays.
-char raised(char c);
-
 // Where a relative path starts: the current drive, and the current
 // directory of a drive (without drive and leading backslash), or false
 // when that drive has none to give.

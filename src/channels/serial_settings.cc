@@ -13,8 +13,7 @@ core::TextView trimmed(core::TextView field) {
 
 char letter(core::TextView field) {
     if (field.size() != 1) return 0;
-    char c = field[0];
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return core::raised_letter(field[0]);
 }
 
 bool number(core::TextView field, long& value) {

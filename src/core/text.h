@@ -34,6 +34,10 @@ void claim_text(TextMemory& memory, std::size_t n);
 // and never more than one text may hold.
 std::size_t text_room(const TextMemory& memory);
 
+// The one change of case the program makes: a-z become A-Z, every other
+// byte (those from 80h up included) stays as it is.
+constexpr char raised_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::size_t text_length(TextView text);
 
 // 1-based position of the first occurrence of pattern, 0 when it does not

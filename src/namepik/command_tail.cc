@@ -9,8 +9,7 @@ core::Text command_tail(core::TextView raw_tail) {
     for (; at < raw_tail.size(); ++at) {
         char byte = raw_tail[at];
         if (byte == '\r' || byte == '\0') break;
-        if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 0x20);
-        tail += byte;
+        tail += core::raised_letter(byte);
     }
     return tail;
 }

@@ -9,8 +9,6 @@
 namespace platform {
 namespace {
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 std::string joined(const std::string& directory, const std::string& name) {
@@ -81,13 +79,13 @@ std::string fat_name(core::TextView component) {
 bool same_name_ignoring_case(core::TextView a, core::TextView b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
+        if (core::raised_letter(a[i]) != core::raised_letter(b[i])) return false;
     return true;
 }
 
 PathLookup look_up_path(core::TextView prepared) {
     PathLookup lookup;
-    if (prepared.size() < 2 || prepared[1] != ':' || fold(prepared[0]) != 'C') {
+    if (prepared.size() < 2 || prepared[1] != ':' || core::raised_letter(prepared[0]) != 'C') {
         lookup.fault.code = kDosInvalidDrive;
         return lookup;
     }
