@@ -19,10 +19,7 @@ constexpr int kProgressColumn = 35;
 constexpr int kRegionTop = 4, kRegionBottom = 25;
 
 // A text that stays for the whole run is accounted for in the text memory.
-core::Text& keep(Run& run, core::Text& text) {
-    core::claim_text(run.texts, text.size());
-    return text;
-}
+void keep(Run& run, const core::Text& text) { core::claim_text(run.texts, text.size()); }
 
 void set_up_screen(Run& run) {
     Driver& driver = run.driver;

@@ -11,13 +11,14 @@ namespace {
 
 constexpr int kKeyPauseMs = 200;
 
-// Puts the modes of standard input back when a termination signal ends the
-// key wait: standard input may be a terminal of its own, which the end
-// would not otherwise give back. Only the signal's end, which is started
-// once, can unwind through here, so the restoring cannot end anything again.
-struct ModesOnUnwind {
+// Puts the modes of standard input back when the key wait ends, also when a
+// termination signal ends it: standard input may be a terminal of its own,
+// which the program's end would not otherwise give back. Only the signal's
+// end, which is started once, can unwind through here, so the restoring
+// cannot end anything again.
+struct RestoredModes {
     const struct termios* saved = nullptr;
-    ~ModesOnUnwind() {
+    ~RestoredModes() {
         if (saved) sys_tcsetattr(STDIN_FILENO, TCSANOW, saved);
     }
 };
@@ -50,15 +51,13 @@ void wait_for_key() {
         key_modes.c_cc[VTIME] = 0;
         sys_tcsetattr(STDIN_FILENO, TCSANOW, &key_modes);
     }
-    ModesOnUnwind guard;
-    if (have_modes) guard.saved = &saved;
+    RestoredModes restored;
+    if (have_modes) restored.saved = &saved;
     sys_sleep_ms(kKeyPauseMs);
     sys_tcflush(STDIN_FILENO, TCIFLUSH);
     unsigned char key;
     sys_wait_for_input(STDIN_FILENO);
     sys_read(STDIN_FILENO, &key, 1);
-    guard.saved = nullptr;
-    if (have_modes) sys_tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 }  // namespace platform

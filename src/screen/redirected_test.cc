@@ -58,14 +58,7 @@ protected:
 };
 
 TEST_F(Redirected, ScanRunWritesLinesAndLeavesScreenBlank) {
-    clear_screen(screen_);
-    set_colours(screen_, 14, 1);
-    show_line(screen_, std::string(79, 'B'));
-    show_line(screen_, "");
-    set_colours(screen_, 15, 0);
-    tab_to_column(screen_, 35);
-    show_line(screen_, "Working...");
-    set_text_region(screen_, 4, 25);
+    testing::lay_out_scan_screen(screen_);
     show_line(screen_, "COMMAND.COM");
     show_text(screen_, "All Done!   Processed ");
     show_number(screen_, 1.0f);

@@ -105,8 +105,7 @@ TEST(Console, OutputRedirectedWithAKeyboardOnInputMeansNoKeyPrompt) {
 // opens must not take their numbers, or screen text would go into the list.
 TEST(Console, ClosedStandardHandlesAreNeverTakenByTheFiles) {
     ScratchDir dir;
-    std::string names;
-    for (int i = 0; i < 6000; ++i) names += "NAME" + std::to_string(1000 + i) + ".TXT\r\n";
+    std::string names = numbered_lines(6000, 1000);
     dir.write("SRC.TXT", names);
     pid_t child = fork();
     if (child == 0) {

@@ -8,27 +8,12 @@
 namespace e2e {
 namespace {
 
-std::string numbered_source(int count) {
-    std::string source;
-    for (int i = 1; i <= count; ++i) source += "NAME" + std::to_string(i) + ".TXT\r\n";
-    return source;
-}
-
-struct Colours {
-    int foreground, background;
-    bool operator==(const Colours&) const = default;
-};
-
-Colours colours_at(const TerminalScreen& screen, int row, int column) {
-    const TerminalCell& cell = screen.at(row, column);
-    return {pc_colour_of(cell.foreground), pc_colour_of(cell.background)};
-}
 
 // Below the region's last row the console's line ends move the cursor on
 // while the print position stays: the prompt must not land on the report.
 TEST(TerminalEnd, ReportAndPromptOnATallerTerminalFollowEachOther) {
     ScratchDir dir;
-    dir.write("SRC.TXT", numbered_source(30) + std::string(40000, 'z'));
+    dir.write("SRC.TXT", numbered_lines(30) + std::string(40000, 'z'));
     TerminalRun run;
     run.rows = 30;
     run.args = {"SRC.TXT"};
@@ -63,7 +48,7 @@ TEST(TerminalEnd, ReportTakesTheColoursOfItsCells) {
     }
     {
         ScratchDir dir;
-        dir.write("SRC.TXT", numbered_source(30) + std::string(40000, 'z'));
+        dir.write("SRC.TXT", numbered_lines(30) + std::string(40000, 'z'));
         TerminalRun run;
         run.args = {"SRC.TXT"};
         TerminalScreen screen = run_in_terminal(dir, run);

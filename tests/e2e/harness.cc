@@ -152,6 +152,12 @@ std::string banner_line() {
     return "                NamePik v1.1   06/01/93   File name list extractor             ";
 }
 
+std::string numbered_lines(int count, int first) {
+    std::string lines;
+    for (int n = first; n < first + count; ++n) lines += "NAME" + std::to_string(n) + ".TXT\r\n";
+    return lines;
+}
+
 std::string scan_output(const std::vector<std::string>& lines) {
     std::string bytes = banner_line() + "\r\n\r\n" + std::string(34, ' ') + "Working...\r\n";
     for (const std::string& line : lines) bytes += line + "\r\n";

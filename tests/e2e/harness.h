@@ -63,6 +63,10 @@ std::string summary_line(const std::string& count_text);
 
 std::string banner_line();
 
+// `count` lines "NAMEn.TXT" with CR LF, n counting from `first`; from 1000
+// on every line is 14 bytes.
+std::string numbered_lines(int count, int first = 1);
+
 // A fatal error report as it reaches standard output.
 std::string report(const std::string& message, const std::string& address_offset);
 

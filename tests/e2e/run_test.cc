@@ -115,15 +115,10 @@ TEST(Failures, LineTooLongForTheTextMemoryIsOutOfStringSpace) {
 
 TEST(Failures, ReportWhileAListIsOpenStillWritesItsNames) {
     ScratchDir dir;
-    std::string source;
-    for (int i = 0; i < 100; ++i) source += "NAME" + std::to_string(1000 + i) + ".TXT\r\n";
-    source += std::string(40000, 'y');
-    dir.write("A.TXT", source);
+    dir.write("A.TXT", numbered_lines(100, 1000) + std::string(40000, 'y'));
     Outcome outcome = run_redirected(dir, {"A.TXT"});
     EXPECT_EQ(outcome.exit_status, 0);
-    std::string expected_list;
-    for (int i = 0; i < 100; ++i) expected_list += "NAME" + std::to_string(1000 + i) + ".TXT\r\n";
-    EXPECT_EQ(dir.read("BADFILES.LST"), expected_list);
+    EXPECT_EQ(dir.read("BADFILES.LST"), numbered_lines(100, 1000));
 }
 
 

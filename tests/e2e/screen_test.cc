@@ -12,17 +12,6 @@
 namespace e2e {
 namespace {
 
-// Each PC colour as the cell shows it.
-struct Colours {
-    int foreground, background;
-    bool operator==(const Colours&) const = default;
-};
-
-Colours colours_at(const TerminalScreen& screen, int row, int column) {
-    const TerminalCell& cell = screen.at(row, column);
-    return {pc_colour_of(cell.foreground), pc_colour_of(cell.background)};
-}
-
 std::string rows_text(const TerminalScreen& screen, int first, int last) {
     std::string text;
     for (int row = first; row <= last; ++row) text += screen.row_text(row) + "\n";
@@ -146,9 +135,7 @@ TEST(TerminalScreen, UsageFromTheBottomRowScrollsRowsAboveIt) {
 
 TEST(TerminalScreen, TwentyOneNamesScrollTheRegionUnderTheBanner) {
     ScratchDir dir;
-    std::string source;
-    for (int i = 1; i <= 21; ++i) source += "NAME" + std::to_string(i) + ".TXT\r\n";
-    dir.write("SRC.TXT", source);
+    dir.write("SRC.TXT", numbered_lines(21));
     TerminalRun run;
     run.args = {"SRC.TXT"};
     TerminalScreen screen = run_in_terminal(dir, run);
@@ -164,10 +151,7 @@ TEST(TerminalScreen, TwentyOneNamesScrollTheRegionUnderTheBanner) {
 
 TEST(TerminalScreen, ReportOnTheLastRowScrollsTheWholeTerminal) {
     ScratchDir dir;
-    std::string source;
-    for (int i = 1; i <= 30; ++i) source += "NAME" + std::to_string(i) + ".TXT\r\n";
-    source += std::string(40000, 'z');  // too long a line: out of string space
-    dir.write("SRC.TXT", source);
+    dir.write("SRC.TXT", numbered_lines(30) + std::string(40000, 'z'));  // the last line is too long
     TerminalRun run;
     run.args = {"SRC.TXT"};
     TerminalScreen screen = run_in_terminal(dir, run);
@@ -181,9 +165,7 @@ TEST(TerminalScreen, ReportOnTheLastRowScrollsTheWholeTerminal) {
 
 TEST(TerminalScreen, ShorterTerminalEndsTheRegionOnItsLastRow) {
     ScratchDir dir;
-    std::string source;
-    for (int i = 1; i <= 25; ++i) source += "NAME" + std::to_string(i) + ".TXT\r\n";
-    dir.write("SRC.TXT", source);
+    dir.write("SRC.TXT", numbered_lines(25));
     TerminalRun run;
     run.rows = 24;
     run.args = {"SRC.TXT"};
@@ -194,7 +176,6 @@ TEST(TerminalScreen, ShorterTerminalEndsTheRegionOnItsLastRow) {
     EXPECT_EQ(screen.row_text(4), "NAME7.TXT");
     EXPECT_EQ(screen.cursor_row, 24);
 }
-
 
 TEST(TerminalScreen, KeysTypedBeforeThePromptHasWaitedDoNotEndIt) {
     ScratchDir dir;

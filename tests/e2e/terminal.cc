@@ -85,6 +85,11 @@ int pc_colour_of(int terminal_index) {
     return kPcOfAnsi[terminal_index % 8] + (terminal_index >= 8 ? 8 : 0);
 }
 
+Colours colours_at(const TerminalScreen& screen, int row, int column) {
+    const TerminalCell& cell = screen.at(row, column);
+    return {pc_colour_of(cell.foreground), pc_colour_of(cell.background)};
+}
+
 TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
     Emulator emulator;
     emulator.vt = vterm_new(run.rows, run.columns);

@@ -47,4 +47,11 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run);
 // The PC colour a terminal palette index stands for.
 int pc_colour_of(int terminal_index);
 
+// A cell's PC colours as the terminal shows them.
+struct Colours {
+    int foreground, background;
+    bool operator==(const Colours&) const = default;
+};
+Colours colours_at(const TerminalScreen& screen, int row, int column);
+
 }  // namespace e2e
