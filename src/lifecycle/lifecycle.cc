@@ -41,9 +41,10 @@ void write_error_report(namepik::Run& run, int code) {
 }
 
 void show_key_prompt(namepik::Run& run) {
-    console_write(run, "\r\n");
-    console_write(run, message_text(kKeyPrompt));
-    platform::wait_for_key();
+    platform::wait_for_key([&run] {
+        console_write(run, "\r\n");
+        console_write(run, message_text(kKeyPrompt));
+    });
     console_write(run, "\r\n");
 }
 

@@ -38,9 +38,7 @@ bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
 
 void console_out(std::uint8_t byte) { sys_write(STDOUT_FILENO, &byte, 1); }
 
-void wait_for_key() {
-    // Ctrl-C is a key from the prompt on, also during the pause, whose keys
-    // are thrown away with everything typed before.
+void wait_for_key(const std::function<void()>& show_prompt) {
     struct termios saved;
     bool have_modes = sys_tcgetattr(STDIN_FILENO, &saved).value == 0;
     if (have_modes) {
@@ -53,6 +51,7 @@ void wait_for_key() {
     }
     RestoredModes restored;
     if (have_modes) restored.saved = &saved;
+    show_prompt();
     sys_sleep_ms(kKeyPauseMs);
     sys_tcflush(STDIN_FILENO, TCIFLUSH);
     unsigned char key;

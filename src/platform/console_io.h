@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -17,9 +18,12 @@ bool stdin_is_console();
 // One byte to standard output in a write of its own; a failure is ignored.
 void console_out(std::uint8_t byte);
 
-// The key wait: a pause of about 200 ms, type-ahead discarded, then one
-// byte read without echo and without signals (Ctrl-C is a key), the
-// terminal's modes put back. Gives up quietly when input is closed.
-void wait_for_key();
+// The key wait. Standard input's terminal stops echoing and making signals
+// first; then show_prompt writes the prompt, so from the moment it shows
+// Ctrl-C is a key. A pause of about 200 ms follows, the keys typed so far
+// are discarded, one byte is read, and the terminal's modes are put back
+// (also when a termination signal ends the wait). Gives up quietly when
+// input is closed.
+void wait_for_key(const std::function<void()>& show_prompt);
 
 }  // namespace platform

@@ -35,11 +35,17 @@ DosFault dos_open(core::TextView prepared, Access access, int& handle, void (*be
     PathLookup lookup = look_up_path(prepared);
     if (lookup.fault.failed()) return lookup.fault;
     struct stat target;
-    if (before_wait && sys_stat(lookup.path.c_str(), &target).value >= 0 && S_ISFIFO(target.st_mode))
-        before_wait(before_wait_context);
-    SysResult r = sys_open(lookup.path.c_str(), open_flags(access) | O_NOCTTY, 0);
+    bool fifo = (before_wait || access == Access::kRead) && sys_stat(lookup.path.c_str(), &target).value >= 0 &&
+                S_ISFIFO(target.st_mode);
+    if (fifo && before_wait) before_wait(before_wait_context);
+    // A FIFO to read is opened without waiting for its writer: the wait for
+    // the writer is the first read's wait for input, which a termination
+    // signal always ends, even one that arrives just before it.
+    bool open_then_wait = fifo && access == Access::kRead;
+    SysResult r = sys_open(lookup.path.c_str(), open_flags(access) | O_NOCTTY | (open_then_wait ? O_NONBLOCK : 0), 0);
     if (r.value < 0) return fault_from_errno(r.error, FileStep::kOpen);
     int fd = static_cast<int>(r.value);
+    if (open_then_wait) sys_fcntl(fd, F_SETFL, O_RDONLY);
     struct stat info;
     if (sys_fstat(fd, &info).value >= 0 && S_ISDIR(info.st_mode)) {
         sys_close(fd);
