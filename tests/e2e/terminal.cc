@@ -127,7 +127,7 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
 
     TerminalScreen result;
     const std::string prompt = "Hit any key to return to system";
-    long long started = now_ms(), prompt_seen = -1, keys_sent = -1;
+    long long started = now_ms(), prompt_seen = -1, keys_sent = -1, exited_at = -1;
     bool exited = false;
     int status = 0;
     bool running_keys_sent = run.keys_while_running.empty();
@@ -164,9 +164,13 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
         }
         if (!exited && waitpid(child, &status, WNOHANG) == child) {
             exited = true;
+            exited_at = now_ms();
             result.ended_before_late_keys = keys_sent < 0;
         }
-        if (exited && ready <= 0) break;
+        // What the program wrote just before it ended may still be on its
+        // way: the end of the terminal's output is the read that fails once
+        // the program has closed it.
+        if (exited && now_ms() - exited_at > 2000) break;
         if (now_ms() - started > 20000) {
             kill(child, SIGKILL);
             break;
