@@ -123,9 +123,29 @@ TEST_F(ChannelFailures, FileVanishingBeforeTheWriteOnlyAttemptIsCreatedAgain) {
     fail("open", EACCES, "VAN.LST");   // read-write refused
     fail("open", ENOENT, "VAN.LST");   // then gone
     fail("stat", ENOENT, "VAN.LST", 2);  // and missing when it is created again,
-    fail("list_directory", EIO, "", 0, -1);
+    fail("list_directory", ENOENT, "", 0, -1);  // the folder itself gone
     fail("open", ENOSPC, "VAN.LST");   // where the create meets a full directory
     EXPECT_EQ(open_appending("VAN.LST"), 67);
+}
+
+// A listing that fails is that failure: an input/output error while the
+// folder is read is a device error, not a file to create.
+TEST_F(ChannelFailures, FailedFolderListing) {
+    write_file("out.lst", "OLD");
+    write_file("src.txt", "A.TXT\r\n");
+    struct Row {
+        int error, appending, reading;
+    };
+    // ENOMEM is "another code": 75 for the list, 53 for the source.
+    const Row rows[] = {{EIO, 57, 57}, {EACCES, 75, 75}, {ENOMEM, 75, 53}};
+    for (const Row& row : rows) {
+        fake_sys::reset();
+        fail("list_directory", row.error, "", 0, -1);
+        EXPECT_EQ(open_appending("OUT.LST"), row.appending) << "errno " << row.error;
+        EXPECT_EQ(open_reading("SRC.TXT"), row.reading) << "errno " << row.error;
+    }
+    EXPECT_FALSE(std::filesystem::exists("OUT.LST"));
+    EXPECT_EQ(read_file("out.lst"), "OLD");
 }
 
 TEST_F(ChannelFailures, PositioningPointerMoveIs63) {

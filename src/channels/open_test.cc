@@ -143,6 +143,25 @@ TEST_F(ChannelOpen, ListFileInAReadOnlyDirectoryIsError75) {
     EXPECT_FALSE(std::filesystem::exists("ro/A.LST"));
 }
 
+// A folder that can be searched but not listed: the exact name is still
+// found, and a name that only the listing could find is the listing's
+// refusal, never a missing file: the list file is not split in two.
+TEST_F(ChannelOpen, UnlistableFolderIsAnAccessErrorNeverAMissingFile) {
+    ASSERT_EQ(mkdir("wx", 0777), 0);
+    write_file("wx/out.lst", "OLD\r\n");
+    write_file("wx/SRC.TXT", "A.TXT\r\n");
+    write_file("wx/low.txt", "A.TXT\r\n");
+    ASSERT_EQ(chmod("wx", 0333), 0);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_reading(table_, "wx\\SRC.TXT", 1); }, true), 0);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_reading(table_, "wx\\LOW.TXT", 1); }, true), 75);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "wx\\OUT.LST", 2); }, true), 75);
+    ASSERT_EQ(chmod("wx", 0111), 0);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_reading(table_, "wx\\LOW.TXT", 1); }, true), 75);
+    ASSERT_EQ(chmod("wx", 0777), 0);
+    EXPECT_FALSE(std::filesystem::exists("wx/OUT.LST"));
+    EXPECT_EQ(read_file("wx/out.lst"), "OLD\r\n");
+}
+
 // Memory runs out for the channel's buffer while small allocations still
 // succeed: the open fails with error 7 and leaves the channel closed.
 TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
