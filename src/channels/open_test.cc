@@ -190,6 +190,25 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
     EXPECT_EQ(error, 7);
 }
 
+// The list file is held for the run: a second run that appends to it at
+// the same time would interleave its blocks with the first run's.
+TEST_F(ChannelOpen, ListFileHeldByAnotherRunIsError70AndUntouched) {
+    write_file("OUT.LST", "OLD\x1a");
+    ASSERT_EQ(open_appending("out.lst"), 0);
+    channels::ChannelTable other;
+    EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "OUT.LST", 2); }), 70);
+    EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "\\" + dir_.substr(1) + "\\out.lst", 3); }), 70);
+    EXPECT_EQ(error_of([&] { channels::write_line(other, 2, "LOST.TXT"); }), 52);
+    // Reading is not appending: the file can still be read.
+    EXPECT_EQ(error_of([&] { channels::open_for_reading(other, "OUT.LST", 1); }), 0);
+    channels::write_line(table_, 2, "KEPT.TXT");
+    channels::close_all_files(table_);
+    channels::close_all_files(other);
+    EXPECT_EQ(read_file("OUT.LST"), "OLDKEPT.TXT\r\n");
+    // Once the first run has closed it, the next one may append.
+    EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "OUT.LST", 2); }), 0);
+}
+
 // A program that is running cannot be written: a sharing violation.
 TEST_F(ChannelOpen, RunningProgramAsListFileIsError70) {
     std::filesystem::copy_file("/bin/sleep", "SLEEPER");

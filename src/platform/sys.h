@@ -43,6 +43,10 @@ SysResult sys_getcwd(char* buffer, std::size_t size);
 // Lists the names in a directory (without "." and ".."), in no set order.
 SysResult sys_list_directory(const char* path, std::vector<std::string>* names);
 SysResult sys_fcntl(int fd, int command, int argument);
+// Takes an exclusive open-file-description lock on the whole file
+// (F_OFD_SETLK), failing at once with EAGAIN when another holds one. It is
+// let go when the last descriptor of that open file is closed.
+SysResult sys_lock_whole_file(int fd);
 // Waits until fd has input (or its end), and ends the run by a termination
 // signal that arrives before or while it waits, with no moment in between
 // where such a signal could go unseen until more input comes.

@@ -78,6 +78,12 @@ SysResult sys_list_directory(const char* path, std::vector<std::string>* names) 
 SysResult sys_fcntl(int fd, int command, int argument) {
     return restarting([&] { return ::fcntl(fd, command, argument); });
 }
+SysResult sys_lock_whole_file(int fd) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return restarting([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); });
+}
 SysResult sys_wait_for_input(int fd) {
     // Signals are held back while the noted one is looked at, and let in
     // again only inside the wait itself.

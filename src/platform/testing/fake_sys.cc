@@ -156,6 +156,14 @@ SysResult sys_list_directory(const char* path, std::vector<std::string>* names) 
 SysResult sys_fcntl(int fd, int command, int argument) {
     return guarded("fcntl", fd, nullptr, 0, [&] { return ::fcntl(fd, command, argument); });
 }
+SysResult sys_lock_whole_file(int fd) {
+    return guarded("lock", fd, nullptr, 0, [&] {
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return ::fcntl(fd, F_OFD_SETLK, &lock);
+    });
+}
 SysResult sys_wait_for_input(int fd) {
     return guarded("wait_for_input", fd, nullptr, 0, [&] {
         struct pollfd watch = {fd, POLLIN, 0};
