@@ -9,11 +9,14 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t noted_signal = 0;
+volatile std::sig_atomic_t signals_after_the_first = 0;
+bool end_started = false;
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 extern "C" void note_signal(int signal_number) {
     if (noted_signal == 0) noted_signal = signal_number;
+    else signals_after_the_first = 1;
 }
 
 }  // namespace
@@ -33,12 +36,14 @@ int pending_end_signal() { return noted_signal; }
 void check_end_signal() {
     // Once: the end that the signal starts closes files and gives the
     // terminal back, and its own calls must be able to finish.
-    static bool end_started = false;
     if (noted_signal != 0 && !end_started) {
         end_started = true;
+        signals_after_the_first = 0;
         core::end_by_signal(noted_signal);
     }
 }
+
+bool end_signal_repeated() { return end_started && signals_after_the_first != 0; }
 
 void die_by_signal(int signal_number) {
     std::signal(signal_number, SIG_DFL);

@@ -16,6 +16,10 @@ int pending_end_signal();
 // the first time, so that the end it starts is not cut short in turn.
 void check_end_signal();
 
+// True once a termination signal has come after the end that the first one
+// started: a call of that end that waits gives up then.
+bool end_signal_repeated();
+
 // Ends the process by the signal, with its default action.
 [[noreturn]] void die_by_signal(int signal_number);
 
