@@ -235,6 +235,19 @@ TEST_F(ChannelFailures, WritingACharacterDeviceIs57) {
 
 TEST_F(ChannelFailures, ClosingFails) {
     write_file("SRC.TXT", "");
+    // An interrupted close has closed the descriptor all the same: it is
+    // neither a failure nor made again.
+    write_file("LIST.LST", "");
+    ASSERT_EQ(open_appending("LIST.LST"), 0);
+    channels::write_line(table_, 2, "NAME.TXT");
+    int list_fd = last_opened_fd();
+    fail("close", EINTR);
+    EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+    EXPECT_EQ(read_file("LIST.LST"), "NAME.TXT\r\n");
+    int closes = 0;
+    for (const fake_sys::Call& call : fake_sys::calls()) closes += call.name == "close" && call.fd == list_fd;
+    EXPECT_EQ(closes, 1);
+    EXPECT_LT(fcntl(list_fd, F_GETFD), 0);
     ASSERT_EQ(open_reading("SRC.TXT"), 0);
     fail("close", EINVAL);
     EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 75);

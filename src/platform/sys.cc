@@ -55,7 +55,13 @@ SysResult wait_until(int fd, short events) {
 SysResult sys_open(const char* path, int flags, mode_t mode) {
     return restarting([&] { return tries::open(path, flags, mode); });
 }
-SysResult sys_close(int fd) { return tries::close(fd); }
+// On Linux the descriptor is gone whatever close reports, and trying again
+// could close a descriptor opened since: an interruption is no failure.
+SysResult sys_close(int fd) {
+    SysResult r = tries::close(fd);
+    if (r.value < 0 && r.error == EINTR) return {0, 0};
+    return r;
+}
 SysResult sys_read(int fd, void* buffer, std::size_t size) {
     return restarting([&] { return tries::read(fd, buffer, size); });
 }

@@ -24,6 +24,7 @@ struct SysResult {
 };
 
 SysResult sys_open(const char* path, int flags, mode_t mode);
+// Never fails by an interruption: the descriptor is closed then.
 SysResult sys_close(int fd);
 SysResult sys_read(int fd, void* buffer, std::size_t size);
 SysResult sys_write(int fd, const void* buffer, std::size_t size);
