@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,54 @@ TEST(Signals, TerminationWhileWaitingOnASilentPipeKeepsTheNames) {
         EXPECT_EQ(seen + outcome.output, scan_output({"ONE.COM", "TWO.EXE"}));
         EXPECT_EQ(dir.read("BADFILES.LST"), "ONE.COM\r\nTWO.EXE\r\n");
     }
+}
+
+// Standard output left non-blocking by the parent: a full pipe is waited
+// for, so nothing is dropped from the stream, the report included.
+TEST(Output, NonBlockingPipeThatFillsLosesNothing) {
+    const int kNames = 9000;  // every name kept: NAME9000.TXT is 12 characters
+    std::vector<std::string> shown;
+    for (int n = 1; n <= kNames; ++n) shown.push_back("NAME" + std::to_string(n) + ".TXT");
+    struct Case {
+        std::string tail;   // after the names
+        std::string ending;  // what the output ends with
+    } cases[] = {
+        {"", summary_line("9000") + "\r\n"},
+        {std::string(40000, 'x') + ".TXT\r\n", report("Out of string space", "0182")},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("SRC.TXT", numbered_lines(kNames) + c.tail);
+        RunOptions options;
+        options.nonblocking_output = true;
+        Running running = start_redirected(dir, {"SRC.TXT"}, options);
+        usleep(300 * 1000);  // the pipe fills while nobody reads
+        Outcome outcome = wait_for(running);
+        EXPECT_EQ(outcome.exit_status, 0);
+        std::string expected = scan_output(shown);
+        expected += c.ending;
+        EXPECT_EQ(outcome.output.size(), expected.size());
+        EXPECT_TRUE(outcome.output == expected);
+        std::string list = dir.read("BADFILES.LST");
+        EXPECT_EQ(list.size(), numbered_lines(kNames).size());
+        EXPECT_TRUE(list == numbered_lines(kNames));
+    }
+}
+
+// A termination signal still ends a run that waits for its full output.
+TEST(Output, TerminationWhileWaitingForAFullOutputKeepsTheNames) {
+    ScratchDir dir;
+    dir.write("SRC.TXT", numbered_lines(9000));
+    RunOptions options;
+    options.nonblocking_output = true;
+    Running running = start_redirected(dir, {"SRC.TXT"}, options);
+    usleep(300 * 1000);
+    kill(running.pid, SIGTERM);
+    Outcome outcome = wait_for(running);
+    EXPECT_EQ(outcome.signal, SIGTERM);
+    std::string list = dir.read("BADFILES.LST");
+    EXPECT_EQ(list, numbered_lines(9000).substr(0, list.size()));
+    EXPECT_FALSE(list.empty());
 }
 
 }  // namespace
