@@ -1,4 +1,5 @@
-// Signals: the ones that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are
+// Signals: the ones that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT and
+// every other one from outside whose default action ends the process) are
 // only noted when they arrive; the program ends cleanly at the next point
 // where it looks, and then ends by the signal as Linux programs do.
 #pragma once
