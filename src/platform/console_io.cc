@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/signals.h"
 #include "platform/sys.h"
 
 namespace platform {
@@ -40,6 +41,11 @@ bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
 std::size_t write_all(int fd, const char* bytes, std::size_t size) {
     std::size_t written = 0;
     while (written < size) {
+        // After a further termination signal the end writes nothing more
+        // to an output that may never take it (a terminal stopped by
+        // Ctrl-S blocks even a blocking write); the list file is not
+        // written through here.
+        if (end_signal_repeated()) break;
         SysResult result = sys_write(fd, bytes + written, size - written);
         if (result.value < 0 && (result.error == EAGAIN || result.error == EWOULDBLOCK)) {
             if (sys_wait_for_output(fd).value < 0) break;

@@ -19,7 +19,9 @@ bool stdin_is_console();
 // Writes all the bytes to fd in as few writes as the system allows: after
 // a short write the rest follows, and an output that is full though it was
 // left non-blocking is waited for (a termination signal ends the run
-// then). Any other failure drops what is left. Gives the bytes written.
+// then). Any other failure drops what is left, and so does a further
+// termination signal during the end that the first one started, so that
+// an output that never drains cannot hold the end. Gives the bytes written.
 std::size_t write_all(int fd, const char* bytes, std::size_t size);
 
 // One byte to standard output in a write of its own; a failure is ignored.

@@ -1,7 +1,11 @@
 // A termination signal ends the run cleanly: the names kept so far reach
 // the list file, and the process ends by the signal.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -105,6 +109,83 @@ TEST(Output, TerminationWhileWaitingForAFullOutputKeepsTheNames) {
     std::string list = dir.read("BADFILES.LST");
     EXPECT_EQ(list, numbered_lines(9000).substr(0, list.size()));
     EXPECT_FALSE(list.empty());
+}
+
+// Whether the process ends within about five seconds; its status then.
+bool ends_soon(pid_t pid, int& status) {
+    for (int waited = 0; waited < 500; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        usleep(10 * 1000);
+    }
+    return false;
+}
+
+// A terminal whose output is stopped (Ctrl-S), left blocking or not: the
+// end that a termination signal starts waits to give the terminal back,
+// and a second termination signal cuts that wait short.
+TEST(Output, SecondSignalEndsAnEndThatWaitsForAStoppedTerminal) {
+    for (bool nonblocking : {false, true}) {
+        SCOPED_TRACE(nonblocking);
+        ScratchDir dir;
+        ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        struct termios modes;
+        ASSERT_EQ(tcgetattr(slave, &modes), 0);
+        modes.c_iflag |= IXON;
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, STDIN_FILENO);
+            dup2(slave, STDOUT_FILENO);
+            close(master);
+            close(slave);
+            if (nonblocking) fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
+            if (chdir(dir.path.c_str()) != 0) _exit(120);
+            execl(NAMEPIK_BINARY, NAMEPIK_BINARY, "FEED.TXT", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Once the screen is laid out the program waits for its source;
+        // the terminal is stopped, then names come that it cannot show.
+        int feed = open((dir.path + "/FEED.TXT").c_str(), O_WRONLY);
+        ASSERT_GE(feed, 0);
+        std::string drawn;
+        while (drawn.find("Working...") == std::string::npos) {
+            struct pollfd watch = {master, POLLIN, 0};
+            ASSERT_EQ(poll(&watch, 1, 3000), 1) << drawn;
+            char buffer[4096];
+            ssize_t got = read(master, buffer, sizeof buffer);
+            ASSERT_GT(got, 0);
+            drawn.append(buffer, static_cast<std::size_t>(got));
+        }
+        ASSERT_EQ(write(master, "\x13", 1), 1);  // Ctrl-S
+        std::string names = numbered_lines(999);
+        ASSERT_EQ(write(feed, names.data(), names.size()), static_cast<ssize_t>(names.size()));
+        int status = 0;
+        usleep(300 * 1000);
+        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the stopped terminal took the output";
+        kill(child, SIGTERM);
+        usleep(200 * 1000);
+        EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the end did not wait";
+        kill(child, SIGTERM);
+        bool ended = ends_soon(child, status);
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "still waiting for the terminal";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        close(feed);
+        std::string list = dir.read("BADFILES.LST");
+        EXPECT_EQ(list, names.substr(0, list.size()));
+        // The terminal's modes were given back although its output stayed stopped.
+        struct termios after;
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, modes.c_lflag);
+        close(slave);
+        close(master);
+    }
 }
 
 }  // namespace
