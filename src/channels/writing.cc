@@ -35,46 +35,63 @@ int write_error(const FileChannel& channel, const platform::DosFault& fault) {
     return transfer_error(channel, fault);
 }
 
-}  // namespace
-
-// A write that stops short (the disk is full) closes the channel at once,
-// so nothing more is ever written for it.
-void write_out(ChannelTable& table, FileChannel& channel) {
+// Sends the buffer out; gives the error number of a failure, or 0. A
+// write that stops short (the disk is full) gives the handle back at once,
+// so nothing more is ever written for the channel; the record stays for
+// the caller, who holds it, to remove.
+int write_out(FileChannel& channel) {
     platform::DosFault fault = send_buffer(channel);
-    if (!fault.failed()) return;
+    if (!fault.failed()) return 0;
     int error = write_error(channel, fault);
     if (fault.short_write) {
         release_handle(channel);
-        table.open[static_cast<std::size_t>(channel.number)].reset();
+        channel.handle = -1;
     }
-    core::raise_error(error);
+    return error;
 }
 
-void write_byte(ChannelTable& table, FileChannel& channel, unsigned char byte) {
-    if (channel.device && byte == kEndOfFileMark) return;
-    if (channel.position >= channel.capacity) write_out(table, channel);
+int write_byte(FileChannel& channel, unsigned char byte) {
+    if (channel.device && byte == kEndOfFileMark) return 0;
+    if (channel.position >= channel.capacity)
+        if (int error = write_out(channel)) return error;
     channel.buffer[channel.position++] = byte;
+    return 0;
 }
 
-void write_line(ChannelTable& table, int number, core::TextView text) {
-    FileChannel& channel = appending_channel(table, number);
+// The text and its line end into the channel; the first write-out that
+// fails gives its error number (0 when none does).
+int put_line(FileChannel& channel, core::TextView text) {
     if (channel.device) {
-        for (char c : text) write_byte(table, channel, static_cast<unsigned char>(c));
-        write_byte(table, channel, kCarriageReturn);
-        if (channel.kind != Kind::kSerialPort) write_byte(table, channel, kLineFeed);
-        write_out(table, channel);
-        return;
+        for (char c : text)
+            if (int error = write_byte(channel, static_cast<unsigned char>(c))) return error;
+        if (int error = write_byte(channel, kCarriageReturn)) return error;
+        if (channel.kind != Kind::kSerialPort)
+            if (int error = write_byte(channel, kLineFeed)) return error;
+        return write_out(channel);
     }
     // The same bytes and the same writes as byte by byte, in pieces.
     while (!text.empty()) {
-        if (channel.position >= channel.capacity) write_out(table, channel);
+        if (channel.position >= channel.capacity)
+            if (int error = write_out(channel)) return error;
         std::size_t piece = std::min(text.size(), channel.capacity - channel.position);
         std::memcpy(channel.buffer.get() + channel.position, text.data(), piece);
         channel.position += piece;
         text.remove_prefix(piece);
     }
-    write_byte(table, channel, kCarriageReturn);
-    write_byte(table, channel, kLineFeed);
+    if (int error = write_byte(channel, kCarriageReturn)) return error;
+    return write_byte(channel, kLineFeed);
+}
+
+}  // namespace
+
+void write_line(ChannelTable& table, int number, core::TextView text) {
+    FileChannel& channel = appending_channel(table, number);
+    int error = put_line(channel, text);
+    if (error == 0) return;
+    // A channel whose handle went with a full disk leaves the table now,
+    // since nothing holds its record any more.
+    if (channel.handle < 0) table.open[static_cast<std::size_t>(number)].reset();
+    core::raise_error(error);
 }
 
 void close_all_files(ChannelTable& table) {
