@@ -148,6 +148,35 @@ TEST_F(ChannelFailures, FailedFolderListing) {
     EXPECT_EQ(read_file("out.lst"), "OLD");
 }
 
+// A signal that interrupts any call (a folder listing on NFS or FUSE
+// included) changes nothing: the call is made again.
+TEST_F(ChannelFailures, InterruptedCallsAreMadeAgain) {
+    const char* calls[] = {"open", "stat", "list_directory", "fstat", "lseek", "read", "write", "lock"};
+    for (const char* name : calls) {
+        fake_sys::reset();
+        write_file("src.txt", "A.TXT\r\nB.TXT\r\n");
+        write_file("out.lst", "OLD\r\n");
+        fail(name, EINTR, "", 0, 2);
+        std::string line;
+        EXPECT_EQ(error_of([&] {
+                      channels::open_for_reading(table_, "SRC.TXT", 1);
+                      channels::open_for_appending(table_, "OUT.LST", 2);
+                      while (!channels::source_at_end(table_, 1)) {
+                          channels::read_line(table_, 1, memory_, line);
+                          channels::write_line(table_, 2, line);
+                      }
+                      channels::close_all_files(table_);
+                  }),
+                  0)
+            << name;
+        EXPECT_EQ(read_file("out.lst"), "OLD\r\nA.TXT\r\nB.TXT\r\n") << name;
+        int interrupted = 0;
+        for (const fake_sys::Call& call : fake_sys::calls()) interrupted += call.error == EINTR;
+        EXPECT_EQ(interrupted, 2) << name;
+        channels::close_all_files(table_);
+    }
+}
+
 TEST_F(ChannelFailures, PositioningPointerMoveIs63) {
     write_file("LIST.LST", "OLD");
     for (int skip = 0; skip < 3; ++skip) {
@@ -206,6 +235,19 @@ TEST_F(ChannelFailures, WritingACharacterDeviceIs57) {
 
 TEST_F(ChannelFailures, ClosingFails) {
     write_file("SRC.TXT", "");
+    // An interrupted close has closed the descriptor all the same: it is
+    // neither a failure nor made again.
+    write_file("LIST.LST", "");
+    ASSERT_EQ(open_appending("LIST.LST"), 0);
+    channels::write_line(table_, 2, "NAME.TXT");
+    int list_fd = last_opened_fd();
+    fail("close", EINTR);
+    EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+    EXPECT_EQ(read_file("LIST.LST"), "NAME.TXT\r\n");
+    int closes = 0;
+    for (const fake_sys::Call& call : fake_sys::calls()) closes += call.name == "close" && call.fd == list_fd;
+    EXPECT_EQ(closes, 1);
+    EXPECT_LT(fcntl(list_fd, F_GETFD), 0);
     ASSERT_EQ(open_reading("SRC.TXT"), 0);
     fail("close", EINVAL);
     EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 75);
