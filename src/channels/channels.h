@@ -52,6 +52,12 @@ core::TextView read_line(ChannelTable& table, FileChannel& channel, const core::
 // The text, then CR LF (CR alone on a serial line).
 void write_line(ChannelTable& table, int channel, core::TextView text);
 
+// The same for a loop that looks the channel up once (errors 52 and 54
+// then). A write that finds the disk full removes the channel, and the
+// record with it, before its error ends the run.
+FileChannel& appending_channel(ChannelTable& table, int channel);
+void write_line(ChannelTable& table, FileChannel& channel, core::TextView text);
+
 // Closes every open channel, writing out what appending channels still hold.
 void close_all_files(ChannelTable& table);
 

@@ -34,6 +34,8 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
     channels::open_for_appending(run.channels, list_path, kListChannel);
     driver.call_site = kSiteSourceAtEnd;
     channels::FileChannel& source = channels::reading_channel(run.channels, kSourceChannel);
+    driver.call_site = kSiteWriteName;
+    channels::FileChannel& list = channels::appending_channel(run.channels, kListChannel);
     for (;;) {
         platform::check_end_signal();
         driver.call_site = kSiteSourceAtEnd;
@@ -44,7 +46,7 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
         if (candidate.empty()) continue;
         driver.processed_count = driver.processed_count + 1.0f;
         driver.call_site = kSiteWriteName;
-        channels::write_line(run.channels, kListChannel, candidate);
+        channels::write_line(run.channels, list, candidate);
         driver.call_site = kSiteShowName;
         screen::show_line(run.screen, candidate);
     }
