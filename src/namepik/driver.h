@@ -15,7 +15,7 @@ struct Driver {
     core::Text list_path;
     float processed_count = 0.0f;
     CallSite call_site = kSiteStart;  // the call in progress
-    core::Text line;                  // the source line being looked at
+    core::Text line;                  // where a source line is assembled when it cannot be read in place
 };
 
 // Everything one run works on, made afresh for each run.
