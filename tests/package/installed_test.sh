@@ -13,6 +13,12 @@ deb=$build/namepik_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || skip "no $deb: make package (make test makes it)"
 [ "$build/namepik" -nt "$deb" ] && skip "$deb is older than the program: make package"
 
+for field in Maintainer Description Section Depends; do
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
+done
+[ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the package's section is not utils"
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package's dependencies were not computed: $(dpkg-deb -f "$deb" Depends)"
+
 root=$(mktemp -d /tmp/npkg.XXXXXX)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root/pkg"
@@ -27,6 +33,7 @@ if command -v file >/dev/null; then
   file -L "$program" | grep -q ", stripped" || fail "the installed program is not stripped: $(file -L "$program")"
 fi
 
+[ "$("$program" --help | head -n 1)" = "NAMEPIK V1.0" ] || fail "--help does not give the usage text"
 answer=$("$program" --version)
 [ "$answer" = "namepik $version" ] || fail "--version says '$answer', not 'namepik $version'"
 
