@@ -30,6 +30,13 @@ struct Run {
 // through core::end_program or core::raise_error.
 [[noreturn]] void run_name_list(Run& run, core::TextView raw_tail);
 
+// The usage text's three lines, without their line ends.
+inline constexpr core::TextView kUsageLines[] = {
+    "NAMEPIK V1.0",
+    "USAGE:   NAMEPIK DRIVE:\\PATH\\SOURCE.TXT {DRIVE:\\PATH\\OUTPUT.TXT}",
+    "where {} is optional.  Default is BADFILES.LST",
+};
+
 // The three usage lines.
 void show_usage(Run& run);
 
