@@ -134,6 +134,8 @@ TEST_F(ChannelOpen, WriteOnlyListFileIsError75) {
     write_file("wo.lst", "KEEP");
     ASSERT_EQ(chmod("wo.lst", 0222), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "wo.lst", 2); }, true), 75);
+    // Read back with the mode the test took away: only root reads past it.
+    ASSERT_EQ(chmod("wo.lst", 0644), 0);
     EXPECT_EQ(read_file("wo.lst"), "KEEP");
 }
 

@@ -12,12 +12,6 @@ namespace {
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
 
-FileChannel& appending_channel(ChannelTable& table, int number) {
-    FileChannel& channel = open_channel(table, number);
-    if (channel.mode != Mode::kAppending) core::raise_error(core::kBadFileMode);
-    return channel;
-}
-
 // Empties the buffer and sends what it held in one write; the bytes are
 // lost if that fails.
 platform::DosFault send_buffer(FileChannel& channel) {
@@ -84,13 +78,22 @@ int put_line(FileChannel& channel, core::TextView text) {
 
 }  // namespace
 
+FileChannel& appending_channel(ChannelTable& table, int number) {
+    FileChannel& channel = open_channel(table, number);
+    if (channel.mode != Mode::kAppending) core::raise_error(core::kBadFileMode);
+    return channel;
+}
+
 void write_line(ChannelTable& table, int number, core::TextView text) {
-    FileChannel& channel = appending_channel(table, number);
+    write_line(table, appending_channel(table, number), text);
+}
+
+void write_line(ChannelTable& table, FileChannel& channel, core::TextView text) {
     int error = put_line(channel, text);
     if (error == 0) return;
-    // A channel whose handle went with a full disk leaves the table now,
-    // since nothing holds its record any more.
-    if (channel.handle < 0) table.open[static_cast<std::size_t>(number)].reset();
+    // A channel whose handle went with a full disk leaves the table; the
+    // run ends here, so no caller uses the record again.
+    if (channel.handle < 0) table.open[static_cast<std::size_t>(channel.number)].reset();
     core::raise_error(error);
 }
 
