@@ -131,10 +131,7 @@ int start_program(int argc, char** argv) {
             return start_up_out_of_memory();
         }
         settings.input_redirected = !platform::stdin_is_console();
-        run->channels.before_wait = [](void* context) {
-            screen::flush_screen(static_cast<namepik::Run*>(context)->screen);
-        };
-        run->channels.before_wait_context = run.get();
+        run->channels.before_wait = [&shown = run->screen] { screen::flush_screen(shown); };
         namepik::run_name_list(*run, platform::raw_command_tail(argc, argv));
     } catch (const core::ProgramEnd& end) {
         end_reason = end.end_reason;

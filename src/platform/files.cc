@@ -30,14 +30,14 @@ int open_flags(Access access) {
 
 }  // namespace
 
-DosFault dos_open(core::TextView prepared, Access access, int& handle, void (*before_wait)(void*),
-                  void* before_wait_context) {
+DosFault dos_open(core::TextView prepared, Access access, int& handle,
+                  const std::function<void()>& before_wait) {
     PathLookup lookup = look_up_path(prepared);
     if (lookup.fault.failed()) return lookup.fault;
     struct stat target;
     bool fifo = (before_wait || access == Access::kRead) && sys_stat(lookup.path.c_str(), &target).value >= 0 &&
                 S_ISFIFO(target.st_mode);
-    if (fifo && before_wait) before_wait(before_wait_context);
+    if (fifo && before_wait) before_wait();
     // A FIFO to read is opened without waiting for its writer: the wait for
     // the writer is the first read's wait for input, which a termination
     // signal always ends, even one that arrives just before it.
