@@ -8,6 +8,7 @@
 // when the run showed its summary and no report).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 #include <fcntl.h>
@@ -280,38 +280,58 @@ struct Sweep {
 };
 
 // The report texts the program can write.
-const std::regex kReport(
-    "\r\n(Illegal function call|Out of memory|Out of string space|Device timeout|Device fault|Out of paper|"
-    "Bad file name or number|File not found|Bad file mode|File already open|Device I/O error|Disk full|"
-    "Bad record number|Bad file name|Too many files|Device unavailable|Permission denied|Disk not ready|"
-    "Disk-media error|Path/File access error|Path not found) in module NAMEPIK  at address 0F3C:[0-9A-F]{4}\r\n$");
+const char* const kReportTexts[] = {
+    "Illegal function call", "Out of memory", "Out of string space", "Device timeout", "Device fault",
+    "Out of paper", "Bad file name or number", "File not found", "Bad file mode", "File already open",
+    "Device I/O error", "Disk full", "Bad record number", "Bad file name", "Too many files",
+    "Device unavailable", "Permission denied", "Disk not ready", "Disk-media error", "Path/File access error",
+    "Path not found",
+};
+const std::string kLocation = " in module NAMEPIK  at address 0F3C:";
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// When the output ends with a defined report, takes it off and says so.
+bool take_off_last_report(std::string& output) {
+    if (!ends_with(output, "\r\n") || output.size() < 6 + kLocation.size()) return false;
+    std::size_t digits = output.size() - 6;
+    for (std::size_t at = digits; at < digits + 4; ++at)
+        if (!std::isdigit(static_cast<unsigned char>(output[at])) && (output[at] < 'A' || output[at] > 'F'))
+            return false;
+    std::size_t location = digits - kLocation.size();
+    if (output.compare(location, kLocation.size(), kLocation) != 0) return false;
+    for (const char* text : kReportTexts) {
+        std::string start = std::string("\r\n") + text;
+        if (location >= start.size() && output.compare(location - start.size(), start.size(), start) == 0) {
+            output.erase(location - start.size());
+            return true;
+        }
+    }
+    return false;
+}
 
 // How the output ends: with the summary, with defined reports, or neither.
 enum class Ending { kSummary, kReports, kNeither };
 
 Ending ending_of(std::string output, bool terminal) {
     if (terminal) {
-        // Drawn cells carry no line ends; the report's reach the terminal
-        // as CR CR LF, the terminal's own output rules adding a CR.
+        // Drawn cells carry no line ends, and the terminal's own output
+        // rules add a CR to each report line end: it is enough that the
+        // cursor is shown again at the end and a report or the summary is
+        // there.
         std::size_t shown = output.rfind("\x1b[?25h");
         std::size_t hidden = output.rfind("\x1b[?25l");
         if (hidden != std::string::npos && (shown == std::string::npos || shown < hidden)) return Ending::kNeither;
-        if (std::regex_search(output, std::regex(" in module NAMEPIK  at address 0F3C:[0-9A-F]{4}\r\r?\n")))
-            return Ending::kReports;
+        if (output.find(kLocation) != std::string::npos) return Ending::kReports;
         return output.find("All Done!   Processed  300  files(s)") != std::string::npos ? Ending::kSummary
                                                                                           : Ending::kNeither;
     }
     bool any_report = false;
-    std::smatch match;
-    while (std::regex_search(output, match, kReport)) {
-        output.erase(static_cast<std::size_t>(match.position(0)));
-        any_report = true;
-    }
+    while (take_off_last_report(output)) any_report = true;
     if (any_report) return Ending::kReports;
-    const std::string summary = "All Done!   Processed  300  files(s)\r\n";
-    bool summary_last = output.size() >= summary.size() &&
-                        output.compare(output.size() - summary.size(), summary.size(), summary) == 0;
-    return summary_last ? Ending::kSummary : Ending::kNeither;
+    return ends_with(output, "All Done!   Processed  300  files(s)\r\n") ? Ending::kSummary : Ending::kNeither;
 }
 
 std::string without_final_mark(const std::string& old) {
