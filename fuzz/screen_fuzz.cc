@@ -1,156 +1,23 @@
 // The screen model over arbitrary screens, texts and operations, held
 // after every operation against a plain model that writes every text byte
-// by byte: the same cells, print position, region, attribute and bells.
+// by byte: the same cells (and which of them the program has set), print
+// position, region, attribute and bells.
 // Whatever the model says, the print position stays inside the grid (or
 // just past its last column), the grid keeps its size, and rows outside
 // the region never move: only a clear may blank the bottom row.
 #include <string>
 #include <vector>
 
-#include "screen/number_text.h"
+#include "screen_model.h"
 #include "screen_ops.h"
 
 namespace {
 
 using fuzz::check;
+using fuzz::Model;
+using fuzz::ModelCell;
 using fuzz::Op;
 using fuzz::OpKind;
-
-struct ModelCell {
-    std::uint8_t byte = ' ', attribute = 0x07;
-    bool operator==(const ModelCell&) const = default;
-};
-
-struct Model {
-    int rows = 0, columns = 0;
-    std::vector<ModelCell> cells;
-    int row = 1, column = 1;
-    int top = 1, bottom = 1;
-    std::uint8_t attribute = 0x07;
-    bool used = false, pending_scroll = false;
-    int bells = 0;
-
-    ModelCell& at(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * columns + (c - 1))]; }
-
-    void start(const screen::ScreenStart& found) {
-        rows = std::max(found.rows, 2);
-        columns = std::max(found.columns, 1);
-        cells.assign(static_cast<std::size_t>(rows * columns), ModelCell{});
-        row = std::clamp(found.cursor_row, 1, rows);
-        column = std::clamp(found.cursor_column, 1, columns);
-        top = 1;
-        bottom = rows - 1;
-        if (row == rows) {
-            row = rows - 1;
-            pending_scroll = true;
-        }
-    }
-    void begin() {
-        if (used) return;
-        used = true;
-        if (pending_scroll) scroll(1, rows - 1, 0x07);
-        pending_scroll = false;
-    }
-    void blank(int r, std::uint8_t a) {
-        for (int c = 1; c <= columns; ++c) at(r, c) = {' ', a};
-    }
-    void scroll(int first, int last, std::uint8_t a) {
-        for (int r = first; r < last; ++r)
-            for (int c = 1; c <= columns; ++c) at(r, c) = at(r + 1, c);
-        blank(last, a);
-    }
-    void line_end() {
-        column = 1;
-        if (row == rows) row = bottom;
-        if (row == bottom) scroll(top, bottom, attribute);
-        else ++row;
-    }
-    void clear() {
-        for (int r = top; r <= bottom; ++r) blank(r, attribute);
-        blank(rows, attribute);
-        row = top;
-        column = 1;
-    }
-    void glyph(std::uint8_t byte) {
-        if (column == columns + 1) line_end();
-        at(row, column++) = {byte, attribute};
-    }
-    bool in_region() const { return row >= top && row <= bottom; }
-    void byte(std::uint8_t b) {
-        switch (b) {
-        case 0x07: ++bells; break;
-        case 0x09:
-            do glyph(' ');
-            while ((column - 1) % 8 != 0 && column <= columns);
-            break;
-        case 0x0a:
-        case 0x0d: line_end(); break;
-        case 0x0b: row = top, column = 1; break;
-        case 0x0c: clear(); break;
-        case 0x1c:
-            if (column + 1 <= columns) ++column;
-            else if (in_region() && row < bottom) ++row, column = 1;
-            break;
-        case 0x1d:
-            if (column > 1) --column;
-            else if (in_region() && row > top) --row, column = columns;
-            break;
-        case 0x1e:
-            if (in_region() && row > top) --row;
-            break;
-        case 0x1f:
-            if (in_region() && row < bottom) ++row;
-            break;
-        default: glyph(b); break;
-        }
-    }
-    void text(std::string_view t) {
-        begin();
-        const int room = columns + 1 - column;
-        const bool longer = t.size() >= 256 || room < 0 || t.size() > static_cast<std::size_t>(room);
-        if (longer && column != 1) line_end();
-        for (char c : t) byte(static_cast<std::uint8_t>(c));
-    }
-    // The error number the operation ends the program with, or 0.
-    int apply(const Op& op) {
-        switch (op.kind) {
-        case OpKind::kClear: begin(), clear(); break;
-        case OpKind::kColours:
-            if (op.a < 0 || op.a > 31 || op.b < 0 || op.b > 15) return 5;
-            begin();
-            attribute = static_cast<std::uint8_t>((op.a >= 16 ? 0x80 : 0) + 16 * (op.b % 8) + op.a % 16);
-            break;
-        case OpKind::kText: text(op.text); break;
-        case OpKind::kEndLine: begin(), line_end(); break;
-        case OpKind::kLine: text(op.text), line_end(); break;
-        case OpKind::kTab: {
-            begin();
-            const int target = (op.a > 0 ? op.a - 1 : 0) % columns + 1;
-            if (target < column) line_end();
-            while (column < target) glyph(' ');
-            break;
-        }
-        case OpKind::kRegion:
-            // A region may end below row 25 only on a taller screen; on a
-            // shorter one it ends on the last row.
-            if (op.a < 1 || op.a > op.b || op.b > std::max(rows, 25)) return 5;
-            begin();
-            bottom = std::min(op.b, rows);
-            top = std::min(op.a, bottom);
-            row = top, column = 1;
-            break;
-        case OpKind::kNumber: text(screen::number_text(op.number) + " "); break;
-        case OpKind::kConsoleLine:
-            // The console wrote a line end: next row, no scroll.
-            column = 1;
-            if (row == rows) row = bottom;
-            else if (row != bottom) ++row;
-            break;
-        case OpKind::kFlush: break;
-        }
-        return 0;
-    }
-};
 
 std::string described(const Op& op) {
     return "operation " + std::to_string(static_cast<int>(op.kind)) + " (" + std::to_string(op.a) + ", " +
@@ -214,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const ModelCell& expected = model.at(r, c);
                 if (cell.byte != expected.byte || cell.attribute != expected.attribute)
                     fuzz::finding("cell " + std::to_string(r) + "," + std::to_string(c) + ": " + about());
+                if (fuzz::set_by_program_at(screen, r, c) != (expected.from == fuzz::From::kProgram))
+                    fuzz::finding("cell " + std::to_string(r) + "," + std::to_string(c) +
+                                  " set by the program or not: " + about());
             }
     }
     screen::end_screen(screen);
