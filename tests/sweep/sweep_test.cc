@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -352,9 +353,10 @@ std::string without_final_mark(const std::string& old) {
 }
 
 // Checks one run; gives a description of what is wrong, or "".
-std::string fault_in(const Scenario& scenario, const RunResult& run, const struct termios& modes_before) {
-    if (run.signal != 0) return "ended by signal " + std::to_string(run.signal);
-    if (run.exit_status != 0) return "exit status " + std::to_string(run.exit_status);
+std::string fault_in(const Scenario& scenario, const RunResult& run, const struct termios& modes_before,
+                     const RunResult* reference = nullptr, int sent_signal = 0) {
+    if (run.signal != sent_signal) return "ended by signal " + std::to_string(run.signal);
+    if (sent_signal == 0 && run.exit_status != 0) return "exit status " + std::to_string(run.exit_status);
     if (!run.other_files.empty()) return "a file made beside the list: " + run.other_files.front();
     if (run.child.descriptors_left != 0) return std::to_string(run.child.descriptors_left) + " descriptors left open";
     // When the very call that gives the modes back fails, nothing can.
@@ -363,7 +365,15 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
          run.modes_after.c_oflag != modes_before.c_oflag))
         return "terminal modes not given back";
     Ending ending = ending_of(run.output, scenario.on_terminal);
-    if (!run.child.output_write_failed && ending == Ending::kNeither) return "output ends with neither summary nor report";
+    if (sent_signal != 0) {
+        // Ended by the signal: no report, and what was shown is what the
+        // run without it showed, as far as it went.
+        if (!scenario.on_terminal && reference && reference->output.compare(0, run.output.size(), run.output) != 0)
+            return "output after the signal is not the reference's start";
+        if (ending == Ending::kReports) return "a report for a signal";
+    } else if (!run.child.output_write_failed && ending == Ending::kNeither) {
+        return "output ends with neither summary nor report";
+    }
     const std::string& old = scenario.old_list;
     if (run.list != old) {
         std::string kept = without_final_mark(old);
@@ -410,7 +420,8 @@ TEST(EveryCallFails, EachRunEndsAsPromised) {
                      bool unchanged, const std::string& what) {
         RunResult run = sweep.run(scenario, rules);
         ++injections;
-        std::string fault = fault_in(scenario, run, sweep.terminal_modes);
+        int sent_signal = rules.front().signal;
+        std::string fault = fault_in(scenario, run, sweep.terminal_modes, &reference, sent_signal);
         if (fault.empty() && unchanged) {
             bool same_output = scenario.on_terminal ? ending_of(run.output, true) == Ending::kSummary
                                                     : run.output == reference.output;
@@ -441,6 +452,15 @@ TEST(EveryCallFails, EachRunEndsAsPromised) {
                 rule.times = -1;
                 check(scenario, reference, {rule}, false, what + " from then on");
             }
+            // A termination signal arriving just before this try: the run
+            // ends by it, its names kept.
+            static const int kEndSignals[] = {SIGTERM, SIGUSR1, SIGHUP, SIGALRM};
+            fake_sys::Rule signalled;
+            signalled.name = call.name;
+            signalled.skip = earlier;
+            signalled.signal = kEndSignals[n % std::size(kEndSignals)];
+            check(scenario, reference, {signalled}, false,
+                  call.name + " #" + std::to_string(earlier) + " after signal " + std::to_string(signalled.signal));
             for (int error : {EIO, EACCES}) {
                 fake_sys::Rule from_here;
                 from_here.skip = static_cast<int>(n);
