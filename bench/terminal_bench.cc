@@ -4,7 +4,8 @@
 // interleaved pairs. Prints the medians, their ratio, the bytes the
 // terminal received and the writes each run made.
 //
-//   terminal_bench [--lines N] [--pairs P] [--listing FILE]
+//   terminal_bench [--lines N] [--pairs P] [--listing FILE] [--binary PATH]
+//                  [--only terminal|redirected]   (for a profiler: one kind of run alone)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -153,13 +154,14 @@ double median(const std::vector<T>& runs, Get get) {
 int main(int argc, char** argv) {
     long lines = 10000000;
     int pairs = 5;
-    std::string listing;
+    std::string listing, only;
     std::string binary = NAMEPIK_BINARY;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--lines")) lines = std::atol(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--pairs")) pairs = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--listing")) listing = argv[i + 1];
         else if (!std::strcmp(argv[i], "--binary")) binary = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
     }
     char name[] = "/tmp/npterm.XXXXXX";
     std::string dir = mkdtemp(name);
@@ -169,6 +171,13 @@ int main(int argc, char** argv) {
 
     std::vector<RunResult> terminal, redirected;
     run_redirected(binary, dir);  // the listing into the page cache
+    if (!only.empty()) {
+        for (int run = 0; run < pairs; ++run) {
+            if (only == "terminal") run_on_terminal(binary, dir);
+            else run_redirected(binary, dir);
+        }
+        return 0;
+    }
     for (int pair = 0; pair < pairs; ++pair) {
         // Which one goes first alternates, so neither always finds the
         // caches the other left.

@@ -13,7 +13,8 @@ namespace screen {
 
 // Bytes that are obeyed instead of shown.
 constexpr bool is_acting_byte(std::uint8_t byte) {
-    return byte == 0x07 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1c && byte <= 0x1f);
+    // 07h, 09h to 0Dh and 1Ch to 1Fh, one bit each.
+    return byte < 0x20 && ((0xf0003e80u >> byte) & 1u) != 0;
 }
 
 // A grid of the screen's size, every cell as the terminal had it: not known.

@@ -128,10 +128,9 @@ void send_scrolls(Screen& screen) {
 }
 
 bool needs_drawing(const Screen& screen, int row, int column) {
-    std::size_t at = cell_index(screen, row, column);
-    if (!screen.set_by_program[at]) return false;
+    if (!set_by_program(screen, row, column)) return false;
     const MirrorCell& shown = screen.terminal.cells[mirror_index(screen.terminal, row, column)];
-    const Cell& cell = screen.cells[at];
+    const Cell& cell = cell_at(screen, row, column);
     return !shown.known || shown.byte != cell.byte || shown.attribute != cell.attribute;
 }
 
@@ -411,6 +410,7 @@ void start_terminal(Screen& screen) {
 const Output kTerminalOutput = {
     .show_text = model_show_text,
     .end_line = model_end_line,
+    .show_line = model_show_line,
     .tab_to_column = model_tab_to_column,
     .set_text_region = model_set_text_region,
     .scrolled = terminal_scrolled,
