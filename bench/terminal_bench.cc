@@ -95,12 +95,12 @@ RunResult finish(pid_t child, double started) {
     return result;
 }
 
-RunResult run_redirected(const std::string& binary, const std::string& dir) {
+RunResult run_redirected(const std::string& binary, const std::string& dir, const char* output = "/dev/null") {
     unlink((dir + "/BADFILES.LST").c_str());
-    int null_out = open("/dev/null", O_WRONLY);
+    int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     double started = seconds_now();
-    pid_t child = start(binary, dir, null_out);
-    close(null_out);
+    pid_t child = start(binary, dir, out);
+    close(out);
     return finish(child, started);
 }
 
@@ -189,8 +189,12 @@ int main(int argc, char** argv) {
             terminal.push_back(run_on_terminal(binary, dir));
         }
     }
-    struct stat list {};
+    // Once more into a file, for the number of screen bytes.
+    std::string text_file = dir + "/SCREEN.TXT";
+    RunResult to_file = run_redirected(binary, dir, text_file.c_str());
+    struct stat list {}, text {};
     stat((dir + "/BADFILES.LST").c_str(), &list);
+    stat(text_file.c_str(), &text);
     long long list_writes = (list.st_size + 511) / 512;
 
     double on_terminal = median(terminal, [](const RunResult& r) { return r.seconds; });
@@ -209,6 +213,10 @@ int main(int argc, char** argv) {
                 median(terminal, system), median(terminal, [](const RunResult& r) { return r.terminal_bytes; }),
                 median(terminal, other_writes));
     std::printf("ratio terminal / redirected: %.3f\n", on_terminal / on_null);
+    std::printf("redirected into a file: %lld screen bytes in %lld writes (at most %lld allowed)\n",
+                static_cast<long long>(text.st_size), to_file.writes - list_writes,
+                static_cast<long long>(text.st_size) / 65536 + 16);
+    unlink(text_file.c_str());
 
     unlink((dir + "/BADFILES.LST").c_str());
     unlink(source.c_str());

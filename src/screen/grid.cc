@@ -33,10 +33,17 @@ void blank_row(Screen& screen, int row, std::uint8_t attribute) {
     Screen::StoredRow& stored = stored_row_of(screen, row);
     std::size_t from = row_start(screen, row);
     int count = stored.blank_attribute == attribute ? stored.written : screen.columns;
-    // In whole blocks of eight cells: names of any length up to sixteen
-    // then take the same two stores, with no branch on the exact length.
-    count = std::min((count + 7) & ~7, screen.columns);
-    fill_cells(&screen.cells[from], static_cast<std::size_t>(count), Cell{' ', attribute});
+    // In whole blocks of sixteen cells: a name of any length up to sixteen
+    // is then blanked by the same few stores, with no branch on its length.
+    constexpr int kBlock = 16;
+    Cell blank{' ', attribute};
+    Cell* cells = &screen.cells[from];
+    if (count <= kBlock && screen.columns >= kBlock) {
+        fill_cells(cells, kBlock, blank);
+    } else {
+        int rounded = std::min((count + kBlock - 1) / kBlock * kBlock, screen.columns);
+        fill_cells(cells, static_cast<std::size_t>(rounded), blank);
+    }
     stored.written = 0;
     stored.blank_attribute = attribute;
     stored.all_set_by_program = true;
