@@ -102,7 +102,15 @@ void start_grid(Screen& screen) {
     screen.changes = 0;
 }
 
-void store_rows_in_order(Screen& screen) { make_ring(screen, 1, 0); }
+void store_rows_in_order(Screen& screen) {
+    make_ring(screen, 1, 0);
+    for (int row = 1; row <= screen.rows; ++row) {
+        Screen::StoredRow& stored = stored_row_of(screen, row);
+        if (!stored.all_set_by_program) continue;
+        std::fill_n(screen.set_by_program.data() + row_start(screen, row), screen.columns, 1);
+        stored.all_set_by_program = false;
+    }
+}
 
 void scroll_whole_screen(Screen& screen) {
     store_rows_in_order(screen);

@@ -39,8 +39,9 @@ void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute);
 // terminal shows there is not known.
 void forget_rows(Screen& screen, int first, int last);
 
-// Stores every row in screen order again, for code that works on the
-// cells' storage as a whole.
+// Stores every row in screen order again, each cell's mark in
+// set_by_program exact, for code that works on the cells' storage as a
+// whole (and keeps Screen::StoredRow true, or makes it claim nothing).
 void store_rows_in_order(Screen& screen);
 
 // Every row moves up by one, as console output past the last row does;

@@ -33,24 +33,10 @@ void begin_operation(Screen& screen, bool hides_cursor) {
     if (hides_cursor) screen.cursor_hidden = true;
 }
 
-namespace {
-
-void put_text_fitted(Screen& screen, core::TextView text) {
+void model_show_text(Screen& screen, core::TextView text) {
     begin_operation(screen, true);
     if (needs_line_end_first(text.size(), screen.column, screen.columns + 1 - screen.column)) line_end(screen);
     put_text(screen, text);
-}
-
-}  // namespace
-
-void model_show_text(Screen& screen, core::TextView text) {
-    put_text_fitted(screen, text);
-    screen.output->operation_done(screen);
-}
-
-void model_show_line(Screen& screen, core::TextView text) {
-    put_text_fitted(screen, text);
-    line_end(screen);
     screen.output->operation_done(screen);
 }
 
@@ -96,7 +82,6 @@ int model_console_line_end(Screen& screen) {
 const Output kMemoryOutput = {
     .show_text = model_show_text,
     .end_line = model_end_line,
-    .show_line = model_show_line,
     .tab_to_column = model_tab_to_column,
     .set_text_region = model_set_text_region,
     .scrolled = nothing_scrolled,

@@ -16,7 +16,6 @@ struct Output {
     // bytes while the model stays as it is.
     void (*show_text)(Screen& screen, core::TextView text);
     void (*end_line)(Screen& screen);
-    void (*show_line)(Screen& screen, core::TextView text);  // the two above, one after the other
     void (*tab_to_column)(Screen& screen, int column);
     void (*set_text_region)(Screen& screen, int top, int bottom);
 

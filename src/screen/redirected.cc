@@ -35,11 +35,6 @@ void stream_show_text(Screen& screen, core::TextView text) {
     redirected_text(screen, text);
 }
 
-void stream_show_line(Screen& screen, core::TextView text) {
-    stream_show_text(screen, text);
-    redirected_line_end(screen);
-}
-
 void stream_tab_to_column(Screen& screen, int column) {
     int target = (column > 0 ? column - 1 : 0) % 80 + 1;
     if (target < screen.stream.column) redirected_line_end(screen);
@@ -104,7 +99,6 @@ void write_redirected(Screen& screen) {
 const Output kStreamOutput = {
     .show_text = stream_show_text,
     .end_line = redirected_line_end,
-    .show_line = stream_show_line,
     .tab_to_column = stream_tab_to_column,
     .set_text_region = stream_set_text_region,
     .scrolled = nothing_scrolled,
