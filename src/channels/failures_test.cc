@@ -123,7 +123,10 @@ TEST_F(ChannelFailures, FileVanishingBeforeTheWriteOnlyAttemptIsCreatedAgain) {
     fail("open", EACCES, "VAN.LST");   // read-write refused
     fail("open", ENOENT, "VAN.LST");   // then gone
     fail("stat", ENOENT, "VAN.LST", 2);  // and missing when it is created again,
-    fail("list_directory", ENOENT, "", 0, -1);  // the folder itself gone
+    fake_sys::Rule unlisted = rule_for("list_directory");  // and not in its folder's listing
+    unlisted.limit_size = 0;
+    unlisted.times = -1;
+    fake_sys::add_rule(unlisted);
     fail("open", ENOSPC, "VAN.LST");   // where the create meets a full directory
     EXPECT_EQ(open_appending("VAN.LST"), 67);
 }
@@ -137,7 +140,8 @@ TEST_F(ChannelFailures, FailedFolderListing) {
         int error, appending, reading;
     };
     // ENOMEM is "another code": 75 for the list, 53 for the source.
-    const Row rows[] = {{EIO, 57, 57}, {EACCES, 75, 75}, {ENOMEM, 75, 53}};
+    // ENOENT: the folder itself has gone.
+    const Row rows[] = {{EIO, 57, 57}, {EACCES, 75, 75}, {ENOMEM, 75, 53}, {ENOENT, 76, 76}};
     for (const Row& row : rows) {
         fake_sys::reset();
         fail("list_directory", row.error, "", 0, -1);
