@@ -13,8 +13,12 @@ namespace screen {
 
 // Bytes that are obeyed instead of shown.
 constexpr bool is_acting_byte(std::uint8_t byte) {
-    return byte == 0x07 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1c && byte <= 0x1f);
+    // 07h, 09h to 0Dh and 1Ch to 1Fh, one bit each.
+    return byte < 0x20 && ((0xf0003e80u >> byte) & 1u) != 0;
 }
+
+// A grid of the screen's size, every cell as the terminal had it: not known.
+void start_grid(Screen& screen);
 
 // The fit rule: a text longer than the room left on the row starts on the
 // next row, unless the row is still empty.
@@ -26,12 +30,19 @@ constexpr bool needs_line_end_first(std::size_t length, int column, int room) {
 // Every cell of rows first to last becomes a blank in the attribute.
 void blank_rows(Screen& screen, int first, int last, std::uint8_t attribute);
 
-// Rows top + 1 to bottom move up by one; row bottom becomes blank.
+// Rows top + 1 to bottom move up by one; row bottom becomes blank. The
+// cells stay where they are stored: the rows' ring turns instead.
+
 void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute);
 
 // The cells of rows first to last are no longer the program's: what the
 // terminal shows there is not known.
 void forget_rows(Screen& screen, int first, int last);
+
+// Stores every row in screen order again, each cell's mark in
+// set_by_program exact, for code that works on the cells' storage as a
+// whole (and keeps Screen::StoredRow true, or makes it claim nothing).
+void store_rows_in_order(Screen& screen);
 
 // Every row moves up by one, as console output past the last row does;
 // the last row is not known.

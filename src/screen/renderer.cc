@@ -13,6 +13,10 @@ namespace {
 // Drawing goes out at most this often while the program writes; the
 // terminal is always brought fully up to date at a flush.
 constexpr long long kDrawIntervalMs = 40;
+// The clock is looked at once per this many screen operations, not for
+// every name: at millions of names a second that is still many times per
+// drawing interval.
+constexpr int kOperationsPerClockLook = 64;
 constexpr int kCursorReplyTimeoutMs = 200;
 // Pending bytes past this size are written at once.
 constexpr std::size_t kDrawBufferBytes = 64 * 1024;
@@ -124,10 +128,9 @@ void send_scrolls(Screen& screen) {
 }
 
 bool needs_drawing(const Screen& screen, int row, int column) {
-    std::size_t at = cell_index(screen, row, column);
-    if (!screen.set_by_program[at]) return false;
+    if (!set_by_program(screen, row, column)) return false;
     const MirrorCell& shown = screen.terminal.cells[mirror_index(screen.terminal, row, column)];
-    const Cell& cell = screen.cells[at];
+    const Cell& cell = cell_at(screen, row, column);
     return !shown.known || shown.byte != cell.byte || shown.attribute != cell.attribute;
 }
 
@@ -238,6 +241,8 @@ void terminal_bell(Screen& screen) {
 // Draws and writes when the last write is long enough ago.
 void draw_if_due(Screen& screen) {
     Terminal& terminal = screen.terminal;
+    if (--terminal.operations_until_clock > 0) return;
+    terminal.operations_until_clock = kOperationsPerClockLook;
     if (!model_changed(screen)) return;
     if (platform::milliseconds_now() - terminal.last_written_ms < kDrawIntervalMs) return;
     draw_changes(screen);
