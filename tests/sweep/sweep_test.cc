@@ -40,6 +40,9 @@ struct Scenario {
     std::string list_name;
     std::string old_list;     // the list file's bytes before the run
     bool on_terminal = false;
+    // Standard input the terminal too, and no source: the run fails with a
+    // report and waits for a key, which the test types.
+    bool at_the_console = false;
 };
 
 // One failure to make: a try's errno, or a read or write cut short.
@@ -136,9 +139,9 @@ void write_whole(const std::string& path, const std::string& bytes) {
 // The child: the program itself, with the rules in place, then a look at
 // what it left behind.
 [[noreturn]] void run_child(const std::string& dir, const std::vector<fake_sys::Rule>& rules, int output_fd,
-                            int report_fd, int alive_fd) {
+                            int report_fd, int alive_fd, bool input_from_output) {
     int null = ::open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
+    dup2(input_from_output ? output_fd : null, STDIN_FILENO);
     dup2(output_fd, STDOUT_FILENO);
     dup2(report_fd, kReportFd);
     dup2(alive_fd, kAliveFd);
@@ -176,14 +179,25 @@ void write_whole(const std::string& path, const std::string& bytes) {
 // Reads everything the child writes to fd, answering a terminal's cursor
 // query, until the child has ended: `ended` is the read end of a pipe
 // whose other end only the child holds, so it ends with the child.
-std::string collect(int fd, int ended, bool terminal) {
+std::string collect(int fd, int ended, bool terminal, bool type_keys) {
     std::string bytes;
     std::size_t answered = 0;
     bool child_gone = false;
     for (;;) {
         struct pollfd watch[2] = {{fd, POLLIN, 0}, {ended, POLLIN, 0}};
         // Once the child is gone, only what is still on its way is read.
-        if (poll(watch, child_gone ? 1 : 2, child_gone ? 0 : -1) <= 0) break;
+        // A run at the console gets a key whenever it has been quiet for a
+        // moment (it may wait at its prompt with the prompt's text lost to
+        // a failed write); keys typed before the prompt's pause is over
+        // are discarded.
+        int ready = poll(watch, child_gone ? 1 : 2, child_gone ? 0 : type_keys ? 5 : -1);
+        if (ready < 0 || (ready == 0 && (child_gone || !type_keys))) break;
+        if (ready == 0) {
+            // With a line end, so that a terminal left in line mode (its
+            // modes could not be read) gives the key too.
+            [[maybe_unused]] ssize_t put = ::write(fd, "x\r", 2);
+            continue;
+        }
         if (watch[0].revents & (POLLIN | POLLHUP)) {
             char buffer[8192];
             ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -225,9 +239,15 @@ struct Sweep {
         }
     }
 
-    RunResult run(const Scenario& scenario, const std::vector<fake_sys::Rule>& rules) {
+    RunResult run(const Scenario& scenario, std::vector<fake_sys::Rule> rules) {
+        // The key prompt's pause cut to nothing, or every run would last it.
+        fake_sys::Rule no_pause;
+        no_pause.name = "sleep";
+        no_pause.times = -1;
+        no_pause.limit_size = 0;
+        rules.push_back(no_pause);
         clear();
-        write_whole(dir + "/" + scenario.source_name, kNewNames);
+        if (!scenario.at_the_console) write_whole(dir + "/" + scenario.source_name, kNewNames);
         write_whole(dir + "/" + scenario.list_name, scenario.old_list);
 
         // A file, not a pipe: a run of many tries reports more than a pipe
@@ -248,12 +268,12 @@ struct Sweep {
         int alive[2];
         if (pipe(alive) != 0) std::abort();
         pid_t child = fork();
-        if (child == 0) run_child(dir, rules, writer, report_file, alive[1]);
+        if (child == 0) run_child(dir, rules, writer, report_file, alive[1], scenario.at_the_console);
         ::close(alive[1]);
         if (!scenario.on_terminal) ::close(writer);
 
         RunResult result;
-        result.output = collect(reader, alive[0], scenario.on_terminal);
+        result.output = collect(reader, alive[0], scenario.on_terminal, scenario.at_the_console);
         ::close(alive[0]);
         int status = 0;
         waitpid(child, &status, 0);
@@ -284,7 +304,8 @@ struct Sweep {
         if (DIR* folder = opendir(dir.c_str())) {
             while (struct dirent* entry = readdir(folder)) {
                 std::string name = entry->d_name;
-                if (name != "." && name != ".." && name != scenario.source_name && name != scenario.list_name)
+                if (name != "." && name != ".." && name != scenario.list_name &&
+                    (name != scenario.source_name || scenario.at_the_console))
                     result.other_files.push_back(name);
             }
             closedir(folder);
@@ -370,7 +391,8 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
         // run without it showed, as far as it went.
         if (!scenario.on_terminal && reference && reference->output.compare(0, run.output.size(), run.output) != 0)
             return "output after the signal is not the reference's start";
-        if (ending == Ending::kReports) return "a report for a signal";
+        if (ending == Ending::kReports && reference && ending_of(reference->output, scenario.on_terminal) != Ending::kReports)
+            return "a report for a signal";
     } else if (!run.child.output_write_failed && ending == Ending::kNeither) {
         return "output ends with neither summary nor report";
     }
@@ -390,7 +412,16 @@ const Scenario kScenarios[] = {
     {"lower-case names", "src.txt", "out.lst", "OLD.EXE\r\n", false},
     {"list ending in 1Ah", "SRC.TXT", "OUT.LST", "OLD.EXE\r\n\x1a", false},
     {"on a terminal", "SRC.TXT", "OUT.LST", "OLD.EXE\r\n", true},
+    {"a report and the key prompt at the console", "SRC.TXT", "OUT.LST", "OLD.EXE\r\n", true, true},
 };
+
+// What the reference run of a scenario ends with, and its list file.
+Ending expected_ending(const Scenario& scenario) {
+    return scenario.at_the_console ? Ending::kReports : Ending::kSummary;
+}
+std::string expected_list(const Scenario& scenario) {
+    return scenario.at_the_console ? scenario.old_list : without_final_mark(scenario.old_list) + kNewNames;
+}
 
 // A failure that must change nothing at all: an interruption is made
 // again, a short read is followed by more reads, and an output that is
@@ -423,7 +454,7 @@ TEST(EveryCallFails, EachRunEndsAsPromised) {
         int sent_signal = rules.front().signal;
         std::string fault = fault_in(scenario, run, sweep.terminal_modes, &reference, sent_signal);
         if (fault.empty() && unchanged) {
-            bool same_output = scenario.on_terminal ? ending_of(run.output, true) == Ending::kSummary
+            bool same_output = scenario.on_terminal ? ending_of(run.output, true) == expected_ending(scenario)
                                                     : run.output == reference.output;
             if (!same_output || run.list != reference.list) fault = "the run changed although nothing failed";
         }
@@ -432,8 +463,8 @@ TEST(EveryCallFails, EachRunEndsAsPromised) {
     for (const Scenario& scenario : kScenarios) {
         RunResult reference = sweep.run(scenario, {});
         ASSERT_EQ(fault_in(scenario, reference, sweep.terminal_modes), "") << scenario.name;
-        ASSERT_EQ(reference.list, without_final_mark(scenario.old_list) + kNewNames) << scenario.name;
-        ASSERT_EQ(ending_of(reference.output, scenario.on_terminal), Ending::kSummary) << scenario.name;
+        ASSERT_EQ(reference.list, expected_list(scenario)) << scenario.name;
+        ASSERT_EQ(ending_of(reference.output, scenario.on_terminal), expected_ending(scenario)) << scenario.name;
         const std::vector<Try>& calls = reference.child.calls;
         std::map<std::string, int> seen;
         for (std::size_t n = 0; n < calls.size(); ++n) {

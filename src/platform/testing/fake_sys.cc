@@ -161,8 +161,15 @@ SysResult lock_whole_file(int fd) {
 SysResult window_size(int fd, int* rows, int* columns) {
     return guarded("window_size", fd, nullptr, [&] { return os::window_size(fd, rows, columns); });
 }
+// A pause may be cut short too: limit_size is then its longest, in ms.
 SysResult sleep(struct timespec* pause) {
-    return guarded("sleep", -1, nullptr, [&] { return os::sleep(pause); });
+    fake_sys::Rule* rule = fake_sys::acting_rule("sleep", -1, nullptr);
+    if (rule && rule->error != 0) return fake_sys::record("sleep", -1, nullptr, 0, {-1, rule->error});
+    if (rule && rule->limit_size >= 0 && pause->tv_sec * 1000 + pause->tv_nsec / 1000000 > rule->limit_size) {
+        pause->tv_sec = static_cast<time_t>(rule->limit_size / 1000);
+        pause->tv_nsec = static_cast<long>(rule->limit_size % 1000) * 1000000L;
+    }
+    return fake_sys::record("sleep", -1, nullptr, 0, os::sleep(pause));
 }
 
 }  // namespace platform::tries

@@ -32,7 +32,8 @@ struct Rule {
     int times = 1;
     int error = 0;             // errno to fail with, or
     long long limit_size = -1;  // for read/write: pass at most this many bytes;
-                                // for list_directory: give at most this many names
+                                // for list_directory: give at most this many names;
+                                // for sleep: pause at most this many ms
     int signal = 0;             // raised just before the try (which then goes on)
 };
 
