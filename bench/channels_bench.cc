@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "channels/channel_table.h"
 #include "channels/channels.h"
 
 namespace {
@@ -43,6 +44,55 @@ void read_listing(benchmark::State& state) {
     unlink(path.c_str());
 }
 BENCHMARK(read_listing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The scan's own loop: the channel looked up once, lines handed over in
+// place from the read buffer.
+void read_lines_in_place(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    std::string path = make_listing(lines);
+    core::TextMemory memory;
+    core::Text assembled;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        channels::ChannelTable table;
+        channels::open_for_reading(table, path, 1);
+        channels::FileChannel& channel = channels::reading_channel(table, 1);
+        while (!channels::source_at_end(table, channel)) {
+            core::TextView line = channels::read_line(table, channel, memory, assembled);
+            benchmark::DoNotOptimize(line.data());
+            bytes += line.size() + 2;
+        }
+        channels::close_all_files(table);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.SetItemsProcessed(state.iterations() * lines);
+    unlink(path.c_str());
+}
+BENCHMARK(read_lines_in_place)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same lines taken byte by byte, as every line is that a read edge, a
+// NUL, a bare CR or the end-of-file mark keeps from being read in place.
+void read_lines_assembled(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    std::string path = make_listing(lines);
+    core::TextMemory memory;
+    core::Text assembled;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        channels::ChannelTable table;
+        channels::open_for_reading(table, path, 1);
+        channels::FileChannel& channel = channels::reading_channel(table, 1);
+        while (!channels::source_at_end(table, channel)) {
+            channels::assemble_line(table, channel, memory, assembled);
+            bytes += assembled.size() + 2;
+        }
+        channels::close_all_files(table);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.SetItemsProcessed(state.iterations() * lines);
+    unlink(path.c_str());
+}
+BENCHMARK(read_lines_assembled)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void write_names(benchmark::State& state) {
     std::string path = "/tmp/nbbench.lst";

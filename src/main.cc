@@ -1,3 +1,35 @@
 #include "lifecycle/lifecycle.h"
+#include "namepik/driver.h"
+#include "platform/command_line.h"
+#include "version.h"
 
-int main(int argc, char** argv) { return lifecycle::start_program(argc, argv); }
+namespace {
+
+// The answers to --help and --version are for a Linux user at a shell or a
+// pipe: plain lines ending in LF, not the DOS program's screen text.
+core::Text help_text() {
+    core::Text text;
+    for (core::TextView line : namepik::kUsageLines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+core::Text version_text() { return core::Text("namepik ") + kNamepikVersion + "\n"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    switch (platform::command_line_request(argc, argv)) {
+        case platform::CommandLineRequest::kHelp:
+            platform::write_answer(help_text());
+            return 0;
+        case platform::CommandLineRequest::kVersion:
+            platform::write_answer(version_text());
+            return 0;
+        case platform::CommandLineRequest::kRun:
+            break;
+    }
+    return lifecycle::start_program(argc, argv);
+}

@@ -49,6 +49,10 @@ FileChannel& open_channel(ChannelTable& table, int channel);
 int take_byte(ChannelTable& table, FileChannel& channel);
 void put_back_byte(FileChannel& channel);
 
+// The next line taken byte by byte into `line`: the way every line that
+// cannot be handed over in place is read.
+void assemble_line(ChannelTable& table, FileChannel& channel, const core::TextMemory& memory, core::Text& line);
+
 // Gives the handle back to the system, a terminal's modes first.
 platform::DosFault release_handle(FileChannel& channel);
 

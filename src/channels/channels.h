@@ -40,8 +40,23 @@ bool source_at_end(ChannelTable& table, int channel);
 // The line must fit into what the text memory has left: error 14 otherwise.
 void read_line(ChannelTable& table, int channel, const core::TextMemory& memory, core::Text& line);
 
+// The same two for a loop over every line of a channel, which looks the
+// channel up once (errors 52 and 54 then). The record stays valid while the
+// channel is open.
+FileChannel& reading_channel(ChannelTable& table, int channel);
+bool source_at_end(ChannelTable& table, FileChannel& channel);
+// The line is either the bytes in the channel's buffer, valid until the
+// channel is read again, or assembled in `line`.
+core::TextView read_line(ChannelTable& table, FileChannel& channel, const core::TextMemory& memory, core::Text& line);
+
 // The text, then CR LF (CR alone on a serial line).
 void write_line(ChannelTable& table, int channel, core::TextView text);
+
+// The same for a loop that looks the channel up once (errors 52 and 54
+// then). A write that finds the disk full removes the channel, and the
+// record with it, before its error ends the run.
+FileChannel& appending_channel(ChannelTable& table, int channel);
+void write_line(ChannelTable& table, FileChannel& channel, core::TextView text);
 
 // Closes every open channel, writing out what appending channels still hold.
 void close_all_files(ChannelTable& table);

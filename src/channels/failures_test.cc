@@ -123,9 +123,58 @@ TEST_F(ChannelFailures, FileVanishingBeforeTheWriteOnlyAttemptIsCreatedAgain) {
     fail("open", EACCES, "VAN.LST");   // read-write refused
     fail("open", ENOENT, "VAN.LST");   // then gone
     fail("stat", ENOENT, "VAN.LST", 2);  // and missing when it is created again,
-    fail("list_directory", EIO, "", 0, -1);
+    fail("list_directory", ENOENT, "", 0, -1);  // the folder itself gone
     fail("open", ENOSPC, "VAN.LST");   // where the create meets a full directory
     EXPECT_EQ(open_appending("VAN.LST"), 67);
+}
+
+// A listing that fails is that failure: an input/output error while the
+// folder is read is a device error, not a file to create.
+TEST_F(ChannelFailures, FailedFolderListing) {
+    write_file("out.lst", "OLD");
+    write_file("src.txt", "A.TXT\r\n");
+    struct Row {
+        int error, appending, reading;
+    };
+    // ENOMEM is "another code": 75 for the list, 53 for the source.
+    const Row rows[] = {{EIO, 57, 57}, {EACCES, 75, 75}, {ENOMEM, 75, 53}};
+    for (const Row& row : rows) {
+        fake_sys::reset();
+        fail("list_directory", row.error, "", 0, -1);
+        EXPECT_EQ(open_appending("OUT.LST"), row.appending) << "errno " << row.error;
+        EXPECT_EQ(open_reading("SRC.TXT"), row.reading) << "errno " << row.error;
+    }
+    EXPECT_FALSE(std::filesystem::exists("OUT.LST"));
+    EXPECT_EQ(read_file("out.lst"), "OLD");
+}
+
+// A signal that interrupts any call (a folder listing on NFS or FUSE
+// included) changes nothing: the call is made again.
+TEST_F(ChannelFailures, InterruptedCallsAreMadeAgain) {
+    const char* calls[] = {"open", "stat", "list_directory", "fstat", "lseek", "read", "write", "lock"};
+    for (const char* name : calls) {
+        fake_sys::reset();
+        write_file("src.txt", "A.TXT\r\nB.TXT\r\n");
+        write_file("out.lst", "OLD\r\n");
+        fail(name, EINTR, "", 0, 2);
+        std::string line;
+        EXPECT_EQ(error_of([&] {
+                      channels::open_for_reading(table_, "SRC.TXT", 1);
+                      channels::open_for_appending(table_, "OUT.LST", 2);
+                      while (!channels::source_at_end(table_, 1)) {
+                          channels::read_line(table_, 1, memory_, line);
+                          channels::write_line(table_, 2, line);
+                      }
+                      channels::close_all_files(table_);
+                  }),
+                  0)
+            << name;
+        EXPECT_EQ(read_file("out.lst"), "OLD\r\nA.TXT\r\nB.TXT\r\n") << name;
+        int interrupted = 0;
+        for (const fake_sys::Call& call : fake_sys::calls()) interrupted += call.error == EINTR;
+        EXPECT_EQ(interrupted, 2) << name;
+        channels::close_all_files(table_);
+    }
 }
 
 TEST_F(ChannelFailures, PositioningPointerMoveIs63) {
@@ -186,6 +235,19 @@ TEST_F(ChannelFailures, WritingACharacterDeviceIs57) {
 
 TEST_F(ChannelFailures, ClosingFails) {
     write_file("SRC.TXT", "");
+    // An interrupted close has closed the descriptor all the same: it is
+    // neither a failure nor made again.
+    write_file("LIST.LST", "");
+    ASSERT_EQ(open_appending("LIST.LST"), 0);
+    channels::write_line(table_, 2, "NAME.TXT");
+    int list_fd = last_opened_fd();
+    fail("close", EINTR);
+    EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+    EXPECT_EQ(read_file("LIST.LST"), "NAME.TXT\r\n");
+    int closes = 0;
+    for (const fake_sys::Call& call : fake_sys::calls()) closes += call.name == "close" && call.fd == list_fd;
+    EXPECT_EQ(closes, 1);
+    EXPECT_LT(fcntl(list_fd, F_GETFD), 0);
     ASSERT_EQ(open_reading("SRC.TXT"), 0);
     fail("close", EINVAL);
     EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 75);

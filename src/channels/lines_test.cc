@@ -119,6 +119,64 @@ TEST_F(ChannelLines, RulesHoldAcrossTheReadBoundary) {
     }
 }
 
+// Each line as the scan reads it, with reads cut to `read_size` bytes (0:
+// as the system gives them), and "error 14" for the line that ends the run.
+std::vector<std::string> lines_read_in_pieces(const std::string& bytes, long long read_size,
+                                              const core::TextMemory& memory) {
+    write_file("SOURCE.TXT", bytes);
+    fake_sys::reset();
+    if (read_size > 0) {
+        fake_sys::Rule rule = rule_for("read");
+        rule.times = -1;
+        rule.limit_size = read_size;
+        fake_sys::add_rule(rule);
+    }
+    channels::ChannelTable table;
+    channels::open_for_reading(table, "SOURCE.TXT", 1);
+    channels::FileChannel& channel = channels::reading_channel(table, 1);
+    std::vector<std::string> lines;
+    std::string assembled;
+    int error = error_of([&] {
+        while (!channels::source_at_end(table, channel))
+            lines.emplace_back(channels::read_line(table, channel, memory, assembled));
+    });
+    if (error != 0) lines.push_back("error " + std::to_string(error));
+    channels::close_all_files(table);
+    fake_sys::reset();
+    return lines;
+}
+
+// Lines handed over in place from the buffer are the lines that taking one
+// byte per read gives, wherever the reads end: line ends, NULs, marks and
+// periods fall on and around every edge between two reads. With little
+// room left in the text memory, the line that does not fit is error 14 in
+// both, at the same line.
+TEST_F(ChannelLines, InPlaceLinesAgreeWithByteByByteLinesAtEveryReadEdge) {
+    core::TextMemory tight;
+    tight.in_use = tight.capacity - 40;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::string bytes = random_listing(seed, 1500);
+        for (const core::TextMemory& memory : {memory_, tight}) {
+            std::vector<std::string> expected = lines_read_in_pieces(bytes, 1, memory);
+            for (long long read_size : {2, 3, 5, 8, 15, 16, 17, 33, 64, 511, 0})
+                ASSERT_EQ(lines_read_in_pieces(bytes, read_size, memory), expected)
+                    << "seed " << seed << ", reads of " << read_size << ", room " << core::text_room(memory);
+        }
+    }
+}
+
+// The same at the edge of a full read buffer: a head of plain lines puts
+// the random bytes' start at every place around it.
+TEST_F(ChannelLines, InPlaceLinesAgreeAroundTheFullBufferEdge) {
+    const std::size_t edge = 64 * 1024;
+    std::string head;
+    while (head.size() + 40 < edge - 24) head += "HEAD.TXT   1024  01-02-93  plain line\r\n";
+    for (std::size_t before = 0; before <= 24; ++before) {
+        std::string bytes = head + std::string(edge - before - head.size(), 'P') + random_listing(100 + static_cast<unsigned>(before), 200);
+        EXPECT_EQ(lines_read_in_pieces(bytes, 0, memory_), model_lines(bytes)) << before << " before the edge";
+    }
+}
+
 TEST_F(ChannelLines, ReadPastTheEndIsError62) {
     write_file("E.TXT", "A\r\n");
     channels::ChannelTable table;

@@ -112,6 +112,14 @@ void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::T
             if (other && !other->device && other->device_number == info.device && other->inode == info.inode)
                 fail_open(handle, core::kFileAlreadyOpen);
     }
+    if (mode == Mode::kAppending && info.regular_file) {
+        // Two runs appending to one file at once would tear its lines.
+        platform::DosFault held = platform::dos_hold_for_run(handle);
+        if (held.failed()) {
+            if (held.critical != platform::Critical::kNone) fail_open(handle, platform::critical_error_number(held.critical));
+            fail_open(handle, refusal_error(held));
+        }
+    }
     std::size_t capacity = info.character_device ? 1 : (mode == Mode::kReading ? kReadingBufferBytes : kBufferBytes);
     std::unique_ptr<FileChannel> channel = new_channel(number, mode, capacity, handle);
     channel->prepared_path = std::move(prepared);

@@ -134,6 +134,8 @@ TEST_F(ChannelOpen, WriteOnlyListFileIsError75) {
     write_file("wo.lst", "KEEP");
     ASSERT_EQ(chmod("wo.lst", 0222), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "wo.lst", 2); }, true), 75);
+    // Read back with the mode the test took away: only root reads past it.
+    ASSERT_EQ(chmod("wo.lst", 0644), 0);
     EXPECT_EQ(read_file("wo.lst"), "KEEP");
 }
 
@@ -141,6 +143,25 @@ TEST_F(ChannelOpen, ListFileInAReadOnlyDirectoryIsError75) {
     ASSERT_EQ(mkdir("ro", 0555), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "ro\\a.lst", 2); }, true), 75);
     EXPECT_FALSE(std::filesystem::exists("ro/A.LST"));
+}
+
+// A folder that can be searched but not listed: the exact name is still
+// found, and a name that only the listing could find is the listing's
+// refusal, never a missing file: the list file is not split in two.
+TEST_F(ChannelOpen, UnlistableFolderIsAnAccessErrorNeverAMissingFile) {
+    ASSERT_EQ(mkdir("wx", 0777), 0);
+    write_file("wx/out.lst", "OLD\r\n");
+    write_file("wx/SRC.TXT", "A.TXT\r\n");
+    write_file("wx/low.txt", "A.TXT\r\n");
+    ASSERT_EQ(chmod("wx", 0333), 0);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_reading(table_, "wx\\SRC.TXT", 1); }, true), 0);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_reading(table_, "wx\\LOW.TXT", 1); }, true), 75);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "wx\\OUT.LST", 2); }, true), 75);
+    ASSERT_EQ(chmod("wx", 0111), 0);
+    EXPECT_EQ(error_in_child([&] { channels::open_for_reading(table_, "wx\\LOW.TXT", 1); }, true), 75);
+    ASSERT_EQ(chmod("wx", 0777), 0);
+    EXPECT_FALSE(std::filesystem::exists("wx/OUT.LST"));
+    EXPECT_EQ(read_file("wx/out.lst"), "OLD\r\n");
 }
 
 // Memory runs out for the channel's buffer while small allocations still
@@ -169,6 +190,25 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         core::raise_error(opened);
     });
     EXPECT_EQ(error, 7);
+}
+
+// The list file is held for the run: a second run that appends to it at
+// the same time would interleave its blocks with the first run's.
+TEST_F(ChannelOpen, ListFileHeldByAnotherRunIsError70AndUntouched) {
+    write_file("OUT.LST", "OLD\x1a");
+    ASSERT_EQ(open_appending("out.lst"), 0);
+    channels::ChannelTable other;
+    EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "OUT.LST", 2); }), 70);
+    EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "\\" + dir_.substr(1) + "\\out.lst", 3); }), 70);
+    EXPECT_EQ(error_of([&] { channels::write_line(other, 2, "LOST.TXT"); }), 52);
+    // Reading is not appending: the file can still be read.
+    EXPECT_EQ(error_of([&] { channels::open_for_reading(other, "OUT.LST", 1); }), 0);
+    channels::write_line(table_, 2, "KEPT.TXT");
+    channels::close_all_files(table_);
+    channels::close_all_files(other);
+    EXPECT_EQ(read_file("OUT.LST"), "OLDKEPT.TXT\r\n");
+    // Once the first run has closed it, the next one may append.
+    EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "OUT.LST", 2); }), 0);
 }
 
 // A program that is running cannot be written: a sharing violation.

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "channels/channel_table.h"
+#include "channels/line_bytes.h"
 #include "core/fatal.h"
 #include "platform/signals.h"
 
@@ -42,11 +43,9 @@ bool refill(ChannelTable& table, FileChannel& channel) {
     return got != 0;
 }
 
-FileChannel& reading_channel(ChannelTable& table, int number) {
-    FileChannel& channel = open_channel(table, number);
-    if (channel.mode != Mode::kReading) core::raise_error(core::kBadFileMode);
+// The keyboard is opened for reading, but every read of it is refused.
+void refuse_keyboard(const FileChannel& channel) {
     if (channel.kind == Kind::kKeyboard) core::raise_error(core::kIllegalFunctionCall);
-    return channel;
 }
 
 void store(core::Text& line, std::size_t room, unsigned char byte) {
@@ -72,15 +71,55 @@ void put_back_byte(FileChannel& channel) {
     if (channel.position > 0) --channel.position;
 }
 
-bool source_at_end(ChannelTable& table, int number) {
-    FileChannel& channel = reading_channel(table, number);
+FileChannel& reading_channel(ChannelTable& table, int number) {
+    FileChannel& channel = open_channel(table, number);
+    if (channel.mode != Mode::kReading) core::raise_error(core::kBadFileMode);
+    return channel;
+}
+
+// What taking a byte and putting it back would find, read from the buffer
+// when it still holds bytes.
+bool source_at_end(ChannelTable& table, FileChannel& channel) {
+    refuse_keyboard(channel);
+    if (!channel.more_data) return true;
+    if (channel.position < channel.fill) {
+        if (channel.buffer[channel.position] != kEndOfFileMark || channel.device) return false;
+        channel.more_data = false;
+        return true;
+    }
     if (take_byte(table, channel) < 0) return true;
     put_back_byte(channel);
     return false;
 }
 
+bool source_at_end(ChannelTable& table, int number) { return source_at_end(table, reading_channel(table, number)); }
+
+// A line that ends in a CR with the next byte in the buffer too, and holds
+// none of the bytes to drop or to stop at, is the buffer's bytes as they
+// stand: the same line as taking them one by one gives, without the copy.
+// Every other line is assembled byte by byte.
+core::TextView read_line(ChannelTable& table, FileChannel& channel, const core::TextMemory& memory, core::Text& line) {
+    refuse_keyboard(channel);
+    if (!channel.device && channel.more_data && channel.position < channel.fill) {
+        const unsigned char* bytes = channel.buffer.get();
+        std::size_t stop = next_line_byte(bytes, channel.position, channel.fill);
+        std::size_t length = stop - channel.position;
+        if (stop + 1 < channel.fill && bytes[stop] == kCarriageReturn && length <= core::text_room(memory)) {
+            core::TextView whole(reinterpret_cast<const char*>(bytes + channel.position), length);
+            channel.position = stop + (bytes[stop + 1] == kLineFeed ? 2 : 1);
+            return whole;
+        }
+    }
+    assemble_line(table, channel, memory, line);
+    return line;
+}
+
 void read_line(ChannelTable& table, int number, const core::TextMemory& memory, core::Text& line) {
-    FileChannel& channel = reading_channel(table, number);
+    core::TextView got = read_line(table, reading_channel(table, number), memory, line);
+    if (got.data() != line.data()) line.assign(got);
+}
+
+void assemble_line(ChannelTable& table, FileChannel& channel, const core::TextMemory& memory, core::Text& line) {
     const std::array<bool, 256>& special = channel.device ? kDeviceSpecial : kFileSpecial;
     const bool serial = channel.kind == Kind::kSerialPort;
     const std::size_t room = core::text_room(memory);

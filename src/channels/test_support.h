@@ -161,6 +161,39 @@ protected:
     core::TextMemory memory_;
 };
 
+// A listing of about `size` bytes that puts the line rules to work: names
+// with their period at every place, lines far longer than a name, CR LF,
+// bare CRs, LF runs, NULs, control bytes and bytes from 80h up, and now and
+// then an end-of-file mark. The same seed gives the same bytes.
+inline std::string random_listing(unsigned seed, std::size_t size) {
+    unsigned state = seed * 2654435761u + 1;
+    auto below = [&state](unsigned n) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state % n;
+    };
+    static const char* const kEnds[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "\n\r", "\r\r\n", "\n\n\r"};
+    std::string bytes;
+    while (bytes.size() < size) {
+        switch (below(12)) {
+            case 0: case 1: case 2: case 3: {  // a name, its period anywhere in the first 14
+                bytes.append(below(14), static_cast<char>('A' + below(26)));
+                bytes += '.';
+                bytes.append(below(6), 'E');
+                break;
+            }
+            case 4: bytes.append(13 + below(300), below(2) ? 'L' : ' '); break;
+            case 5: bytes.append(std::string(1, '\0') + (below(2) ? "N.TXT" : "")); break;
+            case 6: bytes += static_cast<char>(0x80 + below(128)); break;
+            case 7: bytes += "\t\x0b\x0c\x1b"[below(4)]; break;
+            case 8: if (below(40) == 0) bytes += '\x1A'; break;
+            default: bytes += kEnds[below(8)]; break;
+        }
+    }
+    return bytes;
+}
+
 // The descriptor of the last file the channels opened.
 inline int last_opened_fd() {
     int fd = -1;

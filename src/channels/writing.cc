@@ -12,12 +12,6 @@ namespace {
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
 
-FileChannel& appending_channel(ChannelTable& table, int number) {
-    FileChannel& channel = open_channel(table, number);
-    if (channel.mode != Mode::kAppending) core::raise_error(core::kBadFileMode);
-    return channel;
-}
-
 // Empties the buffer and sends what it held in one write; the bytes are
 // lost if that fails.
 platform::DosFault send_buffer(FileChannel& channel) {
@@ -36,6 +30,12 @@ int write_error(const FileChannel& channel, const platform::DosFault& fault) {
 }
 
 }  // namespace
+
+FileChannel& appending_channel(ChannelTable& table, int number) {
+    FileChannel& channel = open_channel(table, number);
+    if (channel.mode != Mode::kAppending) core::raise_error(core::kBadFileMode);
+    return channel;
+}
 
 // A write that stops short (the disk is full) closes the channel at once,
 // so nothing more is ever written for it.
@@ -57,7 +57,10 @@ void write_byte(ChannelTable& table, FileChannel& channel, unsigned char byte) {
 }
 
 void write_line(ChannelTable& table, int number, core::TextView text) {
-    FileChannel& channel = appending_channel(table, number);
+    write_line(table, appending_channel(table, number), text);
+}
+
+void write_line(ChannelTable& table, FileChannel& channel, core::TextView text) {
     if (channel.device) {
         for (char c : text) write_byte(table, channel, static_cast<unsigned char>(c));
         write_byte(table, channel, kCarriageReturn);

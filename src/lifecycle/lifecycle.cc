@@ -20,21 +20,9 @@ struct EndSettings {
     bool input_redirected = false;
 };
 
-// Report and prompt bytes go to the console one write each; the screen is
-// brought up to date first so they land after everything drawn, and each
-// line end moves the print position as the console moved it. The terminal
-// is brought up to date again after each line end, so the next row's text
-// takes that row's colours.
-void console_write(namepik::Run& run, core::TextView bytes) {
-    screen::flush_screen(run.screen);
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        platform::console_out(static_cast<std::uint8_t>(bytes[at]));
-        if (bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r') {
-            screen::follow_console_line_end(run.screen);
-            screen::flush_screen(run.screen);
-        }
-    }
-}
+// Report and prompt bytes go to the console through the screen, which
+// brings itself up to date first and follows every line end.
+void console_write(namepik::Run& run, core::TextView bytes) { screen::show_console_text(run.screen, bytes); }
 
 void write_error_report(namepik::Run& run, int code) {
     console_write(run, error_report(code, run.driver.call_site));

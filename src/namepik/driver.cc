@@ -55,11 +55,11 @@ void show_summary(Run& run) {
 void show_usage(Run& run) {
     Driver& driver = run.driver;
     driver.call_site = kSiteUsageLine1;
-    screen::show_line(run.screen, "NAMEPIK V1.0");
+    screen::show_line(run.screen, kUsageLines[0]);
     driver.call_site = kSiteUsageLine2;
-    screen::show_line(run.screen, "USAGE:   NAMEPIK DRIVE:\\PATH\\SOURCE.TXT {DRIVE:\\PATH\\OUTPUT.TXT}");
+    screen::show_line(run.screen, kUsageLines[1]);
     driver.call_site = kSiteUsageLine3;
-    screen::show_line(run.screen, "where {} is optional.  Default is BADFILES.LST");
+    screen::show_line(run.screen, kUsageLines[2]);
 }
 
 void run_name_list(Run& run, core::TextView raw_tail) {

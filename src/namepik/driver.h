@@ -15,7 +15,7 @@ struct Driver {
     core::Text list_path;
     float processed_count = 0.0f;
     CallSite call_site = kSiteStart;  // the call in progress
-    core::Text line;                  // the source line being looked at
+    core::Text line;                  // where a source line is assembled when it cannot be read in place
 };
 
 // Everything one run works on, made afresh for each run.
@@ -29,6 +29,13 @@ struct Run {
 // The whole command for the given raw command tail. Never returns: it ends
 // through core::end_program or core::raise_error.
 [[noreturn]] void run_name_list(Run& run, core::TextView raw_tail);
+
+// The usage text's three lines, without their line ends.
+inline constexpr core::TextView kUsageLines[] = {
+    "NAMEPIK V1.0",
+    "USAGE:   NAMEPIK DRIVE:\\PATH\\SOURCE.TXT {DRIVE:\\PATH\\OUTPUT.TXT}",
+    "where {} is optional.  Default is BADFILES.LST",
+};
 
 // The three usage lines.
 void show_usage(Run& run);

@@ -1,5 +1,7 @@
 #include "namepik/scan.h"
 
+#include <algorithm>
+
 #include "channels/channels.h"
 #include "namepik/driver.h"
 #include "platform/signals.h"
@@ -11,6 +13,17 @@ core::TextView extract_candidate_name(core::TextView line) {
     return core::first_chars(line, core::find_first(line, ".") + 3);
 }
 
+// A kept name is at most 12 long and ends at most three bytes past the
+// period, so a period further in, or none, gives a name too long or too
+// short: only the first 12 bytes need looking at.
+std::size_t kept_name_length(core::TextView line) {
+    core::TextView head = core::first_chars(line, kLongestName);
+    std::size_t period = head.find('.');
+    if (period == core::TextView::npos) return 0;
+    std::size_t length = std::min(period + 4, line.size());
+    return length >= kShortestName && length <= kLongestName ? length : 0;
+}
+
 void scan_source(Run& run, core::TextView source_path, core::TextView list_path) {
     Driver& driver = run.driver;
     driver.call_site = kSiteScanClose;
@@ -19,18 +32,21 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
     channels::open_for_reading(run.channels, source_path, kSourceChannel);
     driver.call_site = kSiteOpenList;
     channels::open_for_appending(run.channels, list_path, kListChannel);
+    driver.call_site = kSiteSourceAtEnd;
+    channels::FileChannel& source = channels::reading_channel(run.channels, kSourceChannel);
+    driver.call_site = kSiteWriteName;
+    channels::FileChannel& list = channels::appending_channel(run.channels, kListChannel);
     for (;;) {
         platform::check_end_signal();
         driver.call_site = kSiteSourceAtEnd;
-        if (channels::source_at_end(run.channels, kSourceChannel)) return;
+        if (channels::source_at_end(run.channels, source)) return;
         driver.call_site = kSiteReadLine;
-        channels::read_line(run.channels, kSourceChannel, run.texts, driver.line);
-        core::TextView candidate = extract_candidate_name(driver.line);
-        std::size_t length = core::text_length(candidate);
-        if (length < kShortestName || length > kLongestName) continue;
+        core::TextView line = channels::read_line(run.channels, source, run.texts, driver.line);
+        core::TextView candidate = core::first_chars(line, kept_name_length(line));
+        if (candidate.empty()) continue;
         driver.processed_count = driver.processed_count + 1.0f;
         driver.call_site = kSiteWriteName;
-        channels::write_line(run.channels, kListChannel, candidate);
+        channels::write_line(run.channels, list, candidate);
         driver.call_site = kSiteShowName;
         screen::show_line(run.screen, candidate);
     }

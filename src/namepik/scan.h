@@ -17,6 +17,9 @@ inline constexpr std::size_t kLongestName = 12;
 // whole line when it is shorter).
 core::TextView extract_candidate_name(core::TextView line);
 
+// The length of the line's candidate name when it is kept (4 to 12), else 0.
+std::size_t kept_name_length(core::TextView line);
+
 // Opens the source and the list, then appends, counts and shows every kept
 // name until the source is exhausted. Both channels stay open.
 void scan_source(Run& run, core::TextView source_path, core::TextView list_path);

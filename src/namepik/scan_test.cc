@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace namepik {
 namespace {
 
@@ -42,6 +44,32 @@ TEST(CandidateName, Cases) {
         core::TextView candidate = extract_candidate_name(c.line);
         EXPECT_EQ(Text(candidate), c.candidate) << c.line;
         EXPECT_EQ(kept(candidate), c.is_kept) << c.line;
+    }
+}
+
+// The shortcut that looks for the period in the first 12 bytes only keeps
+// exactly the names the whole rule keeps: lines of every length up to 20
+// over an alphabet of period, blank and letter, so that every place of the
+// first period, of a second one and of the line's end is met.
+TEST(CandidateName, KeptLengthAgreesWithTheWholeRule) {
+    const char alphabet[] = {'.', ' ', 'X'};
+    for (std::size_t length = 0; length <= 20; ++length) {
+        std::size_t lines = 1;
+        for (std::size_t i = 0; i < std::min<std::size_t>(length, 9); ++i) lines *= 3;
+        for (std::size_t number = 0; number < lines; ++number) {
+            Text line(length, 'T');
+            std::size_t digits = number;
+            for (std::size_t i = 0; i < std::min<std::size_t>(length, 9); ++i, digits /= 3)
+                line[i] = alphabet[digits % 3];
+            for (std::size_t period = 9; period < length; ++period) {  // and one period further in
+                Text further = line;
+                further[period] = '.';
+                core::TextView candidate = extract_candidate_name(further);
+                ASSERT_EQ(kept_name_length(further), kept(candidate) ? candidate.size() : 0) << further;
+            }
+            core::TextView candidate = extract_candidate_name(line);
+            ASSERT_EQ(kept_name_length(line), kept(candidate) ? candidate.size() : 0) << line;
+        }
     }
 }
 

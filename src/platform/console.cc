@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/console_io.h"
 #include "platform/sys.h"
 
 namespace platform {
@@ -144,13 +145,7 @@ void give_back_terminal_modes(Console& console) {
 }
 
 std::size_t write_output(const Console& console, const char* bytes, std::size_t size) {
-    std::size_t written = 0;
-    while (written < size) {
-        SysResult result = sys_write(console.output_handle, bytes + written, size - written);
-        if (result.value <= 0) break;
-        written += static_cast<std::size_t>(result.value);
-    }
-    return written;
+    return write_all(console.output_handle, bytes, size);
 }
 
 long long milliseconds_now() {

@@ -43,9 +43,8 @@ bool ask_cursor_position(Console& console, int timeout_ms, int* row, int* column
 // than once and from the end of a run that a signal cut short.
 void give_back_terminal_modes(Console& console);
 
-// Writes all the bytes to the output in as few writes as the system allows:
-// after a short write that made progress the rest follows; a failure
-// drops what is left. Gives the number of bytes written.
+// Writes all the bytes to the output (write_all of console_io.h). Gives the
+// number of bytes written.
 std::size_t write_output(const Console& console, const char* bytes, std::size_t size);
 
 // A steady clock in milliseconds, for pacing the drawing.

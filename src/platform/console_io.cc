@@ -1,9 +1,11 @@
 #include "platform/console_io.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/signals.h"
 #include "platform/sys.h"
 
 namespace platform {
@@ -36,7 +38,29 @@ void hold_standard_handles() {
 
 bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
 
-void console_out(std::uint8_t byte) { sys_write(STDOUT_FILENO, &byte, 1); }
+std::size_t write_all(int fd, const char* bytes, std::size_t size) {
+    std::size_t written = 0;
+    while (written < size) {
+        // After a further termination signal the end writes nothing more
+        // to an output that may never take it (a terminal stopped by
+        // Ctrl-S blocks even a blocking write); the list file is not
+        // written through here.
+        if (end_signal_repeated()) break;
+        SysResult result = sys_write(fd, bytes + written, size - written);
+        if (result.value < 0 && (result.error == EAGAIN || result.error == EWOULDBLOCK)) {
+            if (sys_wait_for_output(fd).value < 0) break;
+            continue;
+        }
+        if (result.value <= 0) break;
+        written += static_cast<std::size_t>(result.value);
+    }
+    return written;
+}
+
+void console_out(std::uint8_t byte) {
+    char one = static_cast<char>(byte);
+    write_all(STDOUT_FILENO, &one, 1);
+}
 
 void wait_for_key(const std::function<void()>& show_prompt) {
     struct termios saved;

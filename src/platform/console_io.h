@@ -2,6 +2,7 @@
 // straight to standard output, and one key from standard input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -14,6 +15,14 @@ void hold_standard_handles();
 
 // True when standard input is a terminal.
 bool stdin_is_console();
+
+// Writes all the bytes to fd in as few writes as the system allows: after
+// a short write the rest follows, and an output that is full though it was
+// left non-blocking is waited for (a termination signal ends the run
+// then). Any other failure drops what is left, and so does a further
+// termination signal during the end that the first one started, so that
+// an output that never drains cannot hold the end. Gives the bytes written.
+std::size_t write_all(int fd, const char* bytes, std::size_t size);
 
 // One byte to standard output in a write of its own; a failure is ignored.
 void console_out(std::uint8_t byte);

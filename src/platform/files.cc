@@ -68,6 +68,15 @@ DosFault dos_create(core::TextView prepared, int& handle) {
 
 DosFault dos_close(int handle) { return from(sys_close(handle), FileStep::kTransfer); }
 
+DosFault dos_hold_for_run(int handle) {
+    SysResult r = sys_lock_whole_file(handle);
+    if (r.value >= 0) return {};
+    // The system tells a lock held elsewhere as "try again"; here it can
+    // only mean the lock.
+    if (r.error == EAGAIN || r.error == EACCES) r.error = ENOLCK;
+    return fault_from_errno(r.error, FileStep::kTransfer);
+}
+
 void wait_for_input(int handle) { sys_wait_for_input(handle); }
 
 DosFault dos_read(int handle, unsigned char* buffer, std::size_t size, std::size_t& got) {

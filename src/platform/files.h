@@ -26,6 +26,10 @@ DosFault dos_create(core::TextView prepared, int& handle);
 
 DosFault dos_close(int handle);
 
+// Holds the file for this run alone until its handle is closed: another
+// run holding it already is a lock violation, and nothing waits.
+DosFault dos_hold_for_run(int handle);
+
 // Waits until the handle has input or its end; a termination signal ends
 // the run instead. A failure is left for the read that follows to report.
 void wait_for_input(int handle);

@@ -44,8 +44,17 @@ Probe find_entry(const std::string& directory, const std::string& component, std
             return p;
         }
     }
+    // The exact names above need no listing, so a folder that can be
+    // searched but not read still gives them. A listing that fails tells
+    // nothing about the name: it is that failure, never a missing entry,
+    // or a second list file would be created beside the user's own.
     std::vector<std::string> names;
-    if (sys_list_directory(directory.c_str(), &names).value < 0) return Probe::kMissing;
+    SysResult listed = sys_list_directory(directory.c_str(), &names);
+    if (listed.value < 0) {
+        if (listed.error == ENOENT) return Probe::kMissing;
+        fault = fault_from_errno(listed.error, FileStep::kOpen);
+        return Probe::kFailed;
+    }
     bool any = false;
     for (const std::string& entry : names) {
         if (!same_name_ignoring_case(entry, name)) continue;

@@ -1,7 +1,8 @@
 // The seam to the operating system: every system call the program makes
-// goes through one of these thin wrappers. Two implementations exist, chosen
-// at link time: sys_real.cc for the program, and testing/fake_sys.cc for unit
-// tests, which records each call and can make any of them fail.
+// goes through one of these wrappers. They hold the one rule for an
+// interrupted call and the waits (sys.cc); each underlying try is chosen at
+// link time (sys_tries.h), the real system for the program and a fake that
+// fails or shortens tries by rule for the tests.
 //
 // Each wrapper returns the call's result, or -1 with the errno value in
 // *error. Only src/platform looks at the errno values; it hands the rest of
@@ -15,8 +16,6 @@
 #include <sys/types.h>
 #include <termios.h>
 
-struct dirent;
-
 namespace platform {
 
 struct SysResult {
@@ -25,6 +24,7 @@ struct SysResult {
 };
 
 SysResult sys_open(const char* path, int flags, mode_t mode);
+// Never fails by an interruption: the descriptor is closed then.
 SysResult sys_close(int fd);
 SysResult sys_read(int fd, void* buffer, std::size_t size);
 SysResult sys_write(int fd, const void* buffer, std::size_t size);
@@ -43,6 +43,10 @@ SysResult sys_getcwd(char* buffer, std::size_t size);
 // Lists the names in a directory (without "." and ".."), in no set order.
 SysResult sys_list_directory(const char* path, std::vector<std::string>* names);
 SysResult sys_fcntl(int fd, int command, int argument);
+// Takes an exclusive open-file-description lock on the whole file
+// (F_OFD_SETLK), failing at once with EAGAIN when another holds one. It is
+// let go when the last descriptor of that open file is closed.
+SysResult sys_lock_whole_file(int fd);
 // Waits until fd has input (or its end), and ends the run by a termination
 // signal that arrives before or while it waits, with no moment in between
 // where such a signal could go unseen until more input comes.
@@ -52,6 +56,10 @@ SysResult sys_wait_for_input(int fd);
 // Screen's calls.
 // The terminal's size in rows and columns (TIOCGWINSZ); value 0.
 SysResult sys_window_size(int fd, int* rows, int* columns);
+// Waits until fd can be written (an output left non-blocking by whoever
+// started the program was full), and ends the run by a termination signal
+// as sys_wait_for_input does.
+SysResult sys_wait_for_output(int fd);
 // A steady clock in milliseconds (CLOCK_MONOTONIC); the value is the time.
 SysResult sys_monotonic_ms();
 // End of the screen's calls.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "screen/renderer.h"
 
 namespace screen {
 
@@ -11,7 +10,7 @@ void blank_rows(Screen& screen, int first, int last, std::uint8_t attribute) {
     std::size_t from = cell_index(screen, first, 1), to = cell_index(screen, last, screen.columns) + 1;
     std::fill(screen.cells.begin() + from, screen.cells.begin() + to, Cell{' ', attribute});
     std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, 1);
-    screen.terminal.changed = true;
+    ++screen.changes;
 }
 
 void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute) {
@@ -21,9 +20,22 @@ void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute) {
         std::copy(screen.cells.begin() + from, screen.cells.begin() + end, screen.cells.begin() + to);
         std::copy(screen.set_by_program.begin() + from, screen.set_by_program.begin() + end,
                   screen.set_by_program.begin() + to);
-        note_scroll(screen, top, bottom);
+        screen.output->scrolled(screen, top, bottom);
     }
     blank_rows(screen, bottom, bottom, attribute);
+}
+
+void forget_rows(Screen& screen, int first, int last) {
+    std::size_t from = cell_index(screen, first, 1), to = cell_index(screen, last, screen.columns) + 1;
+    std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, 0);
+}
+
+void scroll_whole_screen(Screen& screen) {
+    std::size_t width = static_cast<std::size_t>(screen.columns);
+    std::copy(screen.cells.begin() + static_cast<std::ptrdiff_t>(width), screen.cells.end(), screen.cells.begin());
+    std::copy(screen.set_by_program.begin() + static_cast<std::ptrdiff_t>(width), screen.set_by_program.end(),
+              screen.set_by_program.begin());
+    forget_rows(screen, screen.rows, screen.rows);
 }
 
 void line_end(Screen& screen) {
@@ -38,7 +50,7 @@ void put_glyph(Screen& screen, std::uint8_t byte) {
     std::size_t at = cell_index(screen, screen.row, screen.column);
     screen.cells[at] = Cell{byte, screen.attribute};
     screen.set_by_program[at] = 1;
-    screen.terminal.changed = true;
+    ++screen.changes;
     ++screen.column;
 }
 
@@ -77,7 +89,10 @@ void put_byte(Screen& screen, std::uint8_t byte) {
         return;
     }
     switch (byte) {
-    case 0x07: ring_bell(screen); break;
+    case 0x07:
+        ++screen.bells_rung;
+        screen.output->bell(screen);
+        break;
     case 0x09: put_tab(screen); break;
     case 0x0a:
     case 0x0d: line_end(screen); break;
@@ -118,7 +133,7 @@ void put_text(Screen& screen, core::TextView text) {
                     screen.cells[first + i] = Cell{static_cast<std::uint8_t>(text[at + i]), screen.attribute};
                     screen.set_by_program[first + i] = 1;
                 }
-                screen.terminal.changed = true;
+                ++screen.changes;
                 screen.column += static_cast<int>(run);
                 at += run;
                 continue;

@@ -1,8 +1,9 @@
 // The grid's own rules: cells, line ends, scrolls and what each byte does
 // when it is written on the screen. The screen operations are built on
-// these; they work on the grid only and tell the renderer what changed.
+// these; they work on the grid only and tell the output what changed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/text.h"
@@ -15,11 +16,26 @@ constexpr bool is_acting_byte(std::uint8_t byte) {
     return byte == 0x07 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1c && byte <= 0x1f);
 }
 
+// The fit rule: a text longer than the room left on the row starts on the
+// next row, unless the row is still empty.
+constexpr bool needs_line_end_first(std::size_t length, int column, int room) {
+    bool longer = length >= 256 || room < 0 || length > static_cast<std::size_t>(room);
+    return longer && column != 1;
+}
+
 // Every cell of rows first to last becomes a blank in the attribute.
 void blank_rows(Screen& screen, int first, int last, std::uint8_t attribute);
 
 // Rows top + 1 to bottom move up by one; row bottom becomes blank.
 void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute);
+
+// The cells of rows first to last are no longer the program's: what the
+// terminal shows there is not known.
+void forget_rows(Screen& screen, int first, int last);
+
+// Every row moves up by one, as console output past the last row does;
+// the last row is not known.
+void scroll_whole_screen(Screen& screen);
 
 // Column 1 of the next row, scrolling the region on its bottom row.
 void line_end(Screen& screen);

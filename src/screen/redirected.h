@@ -1,5 +1,7 @@
 // Screen text on a redirected standard output: the bytes themselves, line
 // ends as CR LF, and the output column that the fit rule and tabs use.
+// The model stays as it is; this output is chosen when standard output is
+// not the console.
 #pragma once
 
 #include <cstddef>

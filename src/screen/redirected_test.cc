@@ -96,10 +96,10 @@ TEST_F(Redirected, ControlBytesAndTheOutputColumn) {
     for (const Case& c : cases) {
         ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
         ASSERT_EQ(lseek(fileno(file_), 0, SEEK_SET), 0);
-        screen_.output_column = 1;
+        screen_.stream.column = 1;
         show_text(screen_, c.text);
         EXPECT_EQ(output(), c.written) << c.text;
-        EXPECT_EQ(screen_.output_column, c.column) << c.text;
+        EXPECT_EQ(screen_.stream.column, c.column) << c.text;
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(Redirected, EveryControlByteAfterTwoCharacters) {
     for (int byte = 0; byte < 0x20; ++byte) {
         ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
         ASSERT_EQ(lseek(fileno(file_), 0, SEEK_SET), 0);
-        screen_.output_column = 1;
+        screen_.stream.column = 1;
         show_text(screen_, std::string("ab") + static_cast<char>(byte));
         std::string written = "ab";
         int column = 4;
@@ -121,7 +121,7 @@ TEST_F(Redirected, EveryControlByteAfterTwoCharacters) {
         default: written += static_cast<char>(byte); break;
         }
         EXPECT_EQ(output(), written) << byte;
-        EXPECT_EQ(screen_.output_column, column) << byte;
+        EXPECT_EQ(screen_.stream.column, column) << byte;
     }
     EXPECT_EQ(screen_.bells_rung, 0);
     EXPECT_FALSE(screen_.used);
@@ -155,7 +155,7 @@ TEST_F(Redirected, TabToColumnsOutsideTheRow) {
     for (const Case& c : cases) {
         ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
         ASSERT_EQ(lseek(fileno(file_), 0, SEEK_SET), 0);
-        screen_.output_column = c.from;
+        screen_.stream.column = c.from;
         tab_to_column(screen_, c.n);
         EXPECT_EQ(output(), c.written) << c.from << " " << c.n;
     }

@@ -328,6 +328,42 @@ TEST_F(Rendered, WriteCutOffBySignalIsFollowedByAFullRedraw) {
     EXPECT_EQ(row_text(1), std::string(79, 'B'));
 }
 
+TEST_F(Rendered, NewSizeClearsTheTerminalAndDrawsTheModelAgain) {
+    start(10, 25, shell_lines(25));
+    lay_out_scan_screen(screen_);
+    for (int i = 1; i <= 30; ++i) show_line(screen_, "NAME" + std::to_string(i));
+    flush();
+    // Someone else wrote over the terminal, with a region and colours of
+    // their own.
+    feed("\x1b[2J\x1b[5;10r\x1b[31;45mjunk\x1b[20;1Hjunk");
+    screen_.output->take_new_size(screen_, 25, 80);
+    flush();
+    expect_terminal_shows_grid();
+    EXPECT_EQ(row_text(1), std::string(79, 'B'));
+    EXPECT_EQ(row_text(24), "NAME30");
+    EXPECT_FALSE(cursor_visible_);
+}
+
+TEST_F(Rendered, ReleasedTerminalIsGivenBackAndTakenAgainInFull) {
+    start(10, 25, shell_lines(25));
+    show_line(screen_, "NAMEPIK");
+    screen_.output->release(screen_);
+    take_output();
+    EXPECT_TRUE(cursor_visible_);
+    EXPECT_EQ(cursor(), (testing::Position{11, 1}));
+    EXPECT_EQ(row_text(10), "NAMEPIKine 10");
+    // The shell writes while the program is stopped.
+    feed("\x1b[2J\x1b[1;1H$ fg");
+    screen_.output->take_again(screen_);
+    show_line(screen_, "MORE");
+    flush();
+    expect_terminal_shows_grid();
+    EXPECT_EQ(row_text(1), "");  // the terminal was cleared
+    EXPECT_EQ(row_text(10), "NAMEPIK");
+    EXPECT_EQ(row_text(11), "MORE");
+    EXPECT_FALSE(cursor_visible_);
+}
+
 TEST_F(Rendered, CursorHiddenFromFirstWriteOnly) {
     start(10);
     set_colours(screen_, 15, 0);

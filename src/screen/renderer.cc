@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "screen/cp437.h"
+#include "screen/model.h"
 
 namespace screen {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 // Drawing goes out at most this often while the program writes; the
 // terminal is always brought fully up to date at a flush.
 constexpr long long kDrawIntervalMs = 40;
+constexpr int kCursorReplyTimeoutMs = 200;
 // Pending bytes past this size are written at once.
 constexpr std::size_t kDrawBufferBytes = 64 * 1024;
 // More scrolls of differing regions than this are sent without waiting.
@@ -24,6 +26,18 @@ constexpr int kMaxGapInRun = 6;
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void append_number(std::string& out, int value) { out += std::to_string(value); }
+
+std::size_t mirror_index(const Terminal& terminal, int row, int column) {
+    return static_cast<std::size_t>((row - 1) * terminal.columns + (column - 1));
+}
+
+// The rows and columns that both the model and the terminal have.
+int drawn_rows(const Screen& screen) { return std::min(screen.rows, screen.terminal.rows); }
+int drawn_columns(const Screen& screen) { return std::min(screen.columns, screen.terminal.columns); }
+
+bool model_changed(const Screen& screen) {
+    return screen.terminal.changed || screen.changes != screen.terminal.drawn_changes;
+}
 
 void move_cursor(Terminal& terminal, int row, int column) {
     std::string& out = terminal.bytes;
@@ -71,7 +85,7 @@ void set_attribute(Terminal& terminal, int attribute) {
 void set_region(Screen& screen, int top, int bottom) {
     Terminal& terminal = screen.terminal;
     if (terminal.region_top == top && terminal.region_bottom == bottom) return;
-    if (top == 1 && bottom == screen.rows) {
+    if (top == 1 && bottom == terminal.rows) {
         terminal.bytes += "\x1b[r";
     } else {
         terminal.bytes += "\x1b[";
@@ -88,9 +102,8 @@ void set_region(Screen& screen, int top, int bottom) {
 
 // Moves mirror rows top + count to bottom up by count; the rows that come
 // in are not known.
-void shift_mirror(Screen& screen, int top, int bottom, int count) {
-    Terminal& terminal = screen.terminal;
-    std::size_t width = static_cast<std::size_t>(screen.columns);
+void shift_mirror(Terminal& terminal, int top, int bottom, int count) {
+    std::size_t width = static_cast<std::size_t>(terminal.columns);
     auto row_start = [&](int row) { return terminal.cells.begin() + static_cast<std::ptrdiff_t>((row - 1) * width); };
     int kept = bottom - top + 1 - count;
     if (kept > 0) std::copy(row_start(top + count), row_start(bottom + 1), row_start(top));
@@ -104,15 +117,16 @@ void send_scrolls(Screen& screen) {
         set_region(screen, scroll.top, scroll.bottom);
         move_cursor(terminal, scroll.bottom, 1);
         terminal.bytes.append(static_cast<std::size_t>(count), '\n');
-        shift_mirror(screen, scroll.top, scroll.bottom, count);
+        shift_mirror(terminal, scroll.top, scroll.bottom, count);
         terminal.cursor_row = terminal.cursor_column = 0;
     }
     terminal.scrolls.clear();
 }
 
-bool needs_drawing(const Screen& screen, std::size_t at) {
+bool needs_drawing(const Screen& screen, int row, int column) {
+    std::size_t at = cell_index(screen, row, column);
     if (!screen.set_by_program[at]) return false;
-    const MirrorCell& shown = screen.terminal.cells[at];
+    const MirrorCell& shown = screen.terminal.cells[mirror_index(screen.terminal, row, column)];
     const Cell& cell = screen.cells[at];
     return !shown.known || shown.byte != cell.byte || shown.attribute != cell.attribute;
 }
@@ -122,8 +136,7 @@ void draw_run(Screen& screen, int row, int first, int last) {
     move_cursor(terminal, row, first);
     bool placed = true;
     for (int column = first; column <= last; ++column) {
-        std::size_t at = cell_index(screen, row, column);
-        const Cell& cell = screen.cells[at];
+        const Cell& cell = cell_at(screen, row, column);
         // Some terminals draw some of the non-ASCII glyphs two cells wide:
         // the cell after one is placed again, so the row cannot drift.
         if (!placed) move_cursor(terminal, row, column);
@@ -131,26 +144,26 @@ void draw_run(Screen& screen, int row, int first, int last) {
         std::string_view glyph = glyph_utf8(cell.byte);
         terminal.bytes += glyph;
         placed = glyph.size() == 1;
-        terminal.cells[at] = MirrorCell{cell.byte, cell.attribute, true};
+        terminal.cells[mirror_index(terminal, row, column)] = MirrorCell{cell.byte, cell.attribute, true};
     }
     // Where the cursor stands after the last column, or after a glyph that
     // may have been drawn wide, depends on the terminal.
-    if (last < screen.columns && placed) terminal.cursor_column = last + 1;
+    if (last < terminal.columns && placed) terminal.cursor_column = last + 1;
     else terminal.cursor_row = terminal.cursor_column = 0;
 }
 
 void draw_row(Screen& screen, int row) {
+    int columns = drawn_columns(screen);
     int column = 1;
-    while (column <= screen.columns) {
-        if (!needs_drawing(screen, cell_index(screen, row, column))) {
+    while (column <= columns) {
+        if (!needs_drawing(screen, row, column)) {
             ++column;
             continue;
         }
         int first = column, last = column;
-        for (int next = column + 1; next <= screen.columns && next - last <= kMaxGapInRun + 1; ++next) {
-            std::size_t at = cell_index(screen, row, next);
-            if (!screen.set_by_program[at]) break;
-            if (needs_drawing(screen, at)) last = next;
+        for (int next = column + 1; next <= columns && next - last <= kMaxGapInRun + 1; ++next) {
+            if (!set_by_program(screen, row, next)) break;
+            if (needs_drawing(screen, row, next)) last = next;
         }
         draw_run(screen, row, first, last);
         column = last + 1;
@@ -185,16 +198,28 @@ void write_drawing(Screen& screen) {
     terminal.last_written_ms = platform::milliseconds_now();
 }
 
-}  // namespace
 
-void start_terminal(Screen& screen) {
-    screen.terminal.cells.assign(screen.cells.size(), MirrorCell{});
-    screen.terminal.bytes.reserve(kDrawBufferBytes);
+// Puts what changed in the grid into the bytes to send.
+void draw_changes(Screen& screen) {
+    Terminal& terminal = screen.terminal;
+    if (terminal.write_in_progress) {
+        terminal.write_in_progress = false;
+        forget_terminal(terminal);
+    }
+    if (screen.cursor_hidden && !terminal.cursor_hidden) {
+        terminal.bytes += "\x1b[?25l";
+        terminal.cursor_hidden = true;
+    }
+    if (!model_changed(screen)) return;
+    send_scrolls(screen);
+    for (int row = 1; row <= drawn_rows(screen); ++row) draw_row(screen, row);
+    terminal.changed = false;
+    terminal.drawn_changes = screen.changes;
+    if (terminal.bytes.size() >= kDrawBufferBytes) write_drawing(screen);
 }
 
-void note_scroll(Screen& screen, int top, int bottom) {
+void terminal_scrolled(Screen& screen, int top, int bottom) {
     Terminal& terminal = screen.terminal;
-    if (!terminal.active) return;
     terminal.changed = true;
     if (!terminal.scrolls.empty() && terminal.scrolls.back().top == top && terminal.scrolls.back().bottom == bottom) {
         ++terminal.scrolls.back().count;
@@ -204,39 +229,24 @@ void note_scroll(Screen& screen, int top, int bottom) {
     if (terminal.scrolls.size() > kMaxPendingScrolls) draw_changes(screen);
 }
 
-void ring_bell(Screen& screen) {
-    ++screen.bells_rung;
-    if (!screen.terminal.active) return;
+// The console bell, in order with the drawing before it.
+void terminal_bell(Screen& screen) {
     draw_changes(screen);
     screen.terminal.bytes += '\a';
 }
 
-void draw_changes(Screen& screen) {
-    Terminal& terminal = screen.terminal;
-    if (!terminal.active) return;
-    if (terminal.write_in_progress) {
-        terminal.write_in_progress = false;
-        forget_terminal(terminal);
-    }
-    if (screen.cursor_hidden && !terminal.cursor_hidden) {
-        terminal.bytes += "\x1b[?25l";
-        terminal.cursor_hidden = true;
-    }
-    if (!terminal.changed) return;
-    send_scrolls(screen);
-    for (int row = 1; row <= screen.rows; ++row) draw_row(screen, row);
-    terminal.changed = false;
-    if (terminal.bytes.size() >= kDrawBufferBytes) write_drawing(screen);
-}
-
+// Draws and writes when the last write is long enough ago.
 void draw_if_due(Screen& screen) {
     Terminal& terminal = screen.terminal;
-    if (!terminal.active || !terminal.changed) return;
+    if (!model_changed(screen)) return;
     if (platform::milliseconds_now() - terminal.last_written_ms < kDrawIntervalMs) return;
     draw_changes(screen);
     write_drawing(screen);
 }
 
+// Draws everything, leaves the terminal with its whole screen scrolling,
+// the cursor where console text would go on and the colours of the cell
+// there, and writes.
 void bring_terminal_up_to_date(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (!screen.used) {
@@ -247,50 +257,41 @@ void bring_terminal_up_to_date(Screen& screen) {
     // Console output that follows scrolls the whole terminal. It starts at
     // the print position, goes on from wherever it left the cursor itself,
     // and takes the colours of the cells it lands on.
-    set_region(screen, 1, screen.rows);
+    set_region(screen, 1, terminal.rows);
     int row = screen.row, column = std::min(screen.column, screen.columns);
-    if (terminal.console_row > 0) {
-        row = terminal.console_row;
-        column = terminal.console_column;
+    if (screen.console_row > 0) {
+        row = screen.console_row;
+        column = screen.console_column;
     }
     if (terminal.cursor_row != row || terminal.cursor_column != column) move_cursor(terminal, row, column);
     if (set_by_program(screen, row, column)) set_attribute(terminal, cell_at(screen, row, column).attribute);
     write_drawing(screen);
 }
 
-void terminal_follows_console_line_end(Screen& screen) {
-    Terminal& terminal = screen.terminal;
+// A CR LF of console text has reached the terminal outside the renderer:
+// the row it wrote on is the terminal's now, never to be drawn over, and
+// on the last row the whole terminal scrolled, the model with it.
+void terminal_console_line_end(Screen& screen) {
     if (!screen.used) return;
-    int row = terminal.cursor_row > 0 ? terminal.cursor_row : screen.row;
-    // The console wrote on this row behind the renderer's back: what it shows
-    // there now is the terminal's, never to be drawn over.
-    std::size_t first = cell_index(screen, row, 1), end = first + static_cast<std::size_t>(screen.columns);
+    Terminal& terminal = screen.terminal;
+    int written = model_console_line_end(screen);
+    std::size_t first = mirror_index(terminal, written, 1), end = first + static_cast<std::size_t>(terminal.columns);
     std::fill(terminal.cells.begin() + static_cast<std::ptrdiff_t>(first),
               terminal.cells.begin() + static_cast<std::ptrdiff_t>(end), MirrorCell{});
-    std::fill(screen.set_by_program.begin() + static_cast<std::ptrdiff_t>(first),
-              screen.set_by_program.begin() + static_cast<std::ptrdiff_t>(end), 0);
-    if (row < screen.rows) {
-        ++row;
-    } else {
-        // The whole screen moved up, the grid with it.
-        shift_mirror(screen, 1, screen.rows, 1);
-        std::size_t width = static_cast<std::size_t>(screen.columns);
-        std::copy(screen.cells.begin() + static_cast<std::ptrdiff_t>(width), screen.cells.end(), screen.cells.begin());
-        std::copy(screen.set_by_program.begin() + static_cast<std::ptrdiff_t>(width), screen.set_by_program.end(),
-                  screen.set_by_program.begin());
-        std::fill(screen.set_by_program.end() - static_cast<std::ptrdiff_t>(width), screen.set_by_program.end(), 0);
-    }
-    terminal.cursor_row = terminal.console_row = row;
-    terminal.cursor_column = terminal.console_column = 1;
+    if (screen.console_row == written) shift_mirror(terminal, 1, terminal.rows, 1);
+    terminal.cursor_row = screen.console_row;
+    terminal.cursor_column = 1;
 }
 
+// The terminal given back at the end: colours reset, cursor shown at the
+// print position. Comes right after a flush.
 void end_terminal(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (terminal.given_back) return;
     // After console output the cursor is where the console left it, which
     // the mirror follows only at line ends.
     int column = std::min(screen.column, screen.columns);
-    if (terminal.console_row > 0 || terminal.cursor_row != screen.row || terminal.cursor_column != column)
+    if (screen.console_row > 0 || terminal.cursor_row != screen.row || terminal.cursor_column != column)
         move_cursor(terminal, screen.row, column);
     terminal.bytes += "\x1b[0m\x1b[?25h";
     terminal.attribute = -1;
@@ -299,6 +300,12 @@ void end_terminal(Screen& screen) {
     terminal.given_back = true;
 }
 
+void terminal_end(Screen& screen) {
+    if (screen.used) end_terminal(screen);
+    platform::give_back_terminal_modes(screen.console);
+}
+
+// The same without drawing first, in one write made without allocating.
 void give_back_terminal_now(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (terminal.given_back) return;
@@ -322,5 +329,94 @@ void give_back_terminal_now(Screen& screen) {
     add("H\x1b[?25h");
     platform::write_output(screen.console, out, length);
 }
+
+void terminal_give_back(Screen& screen) {
+    if (screen.used) give_back_terminal_now(screen);
+    platform::give_back_terminal_modes(screen.console);
+}
+
+// Nothing the terminal shows is known any more: it is cleared, and every
+// cell of the program drawn again at the next flush.
+void terminal_take_new_size(Screen& screen, int rows, int columns) {
+    Terminal& terminal = screen.terminal;
+    terminal.rows = rows;
+    terminal.columns = columns;
+    terminal.cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), MirrorCell{});
+    terminal.scrolls.clear();
+    forget_terminal(terminal);
+    set_region(screen, 1, rows);
+    terminal.bytes += "\x1b[0m\x1b[H\x1b[2J";
+}
+
+// Before a stop: everything drawn, then the terminal given back as at an
+// end, its modes included; the run goes on afterwards.
+void terminal_release(Screen& screen) {
+    bring_terminal_up_to_date(screen);
+    Terminal& terminal = screen.terminal;
+    if (screen.used) {
+        move_cursor(terminal, screen.row, std::min(screen.column, screen.columns));
+        terminal.bytes += "\x1b[0m\x1b[?25h";
+        write_drawing(screen);
+    }
+    forget_terminal(terminal);
+    platform::give_back_terminal_modes(screen.console);
+}
+
+// After a stop: the modes taken again, the size asked, and everything
+// drawn again.
+void terminal_take_again(Screen& screen) {
+    platform::take_terminal(screen.console);
+    platform::ConsoleSize size = platform::terminal_size(screen.console);
+    int rows = size.rows > 0 ? size.rows : screen.terminal.rows;
+    int columns = size.columns > 0 ? size.columns : screen.terminal.columns;
+    if (screen.used) terminal_take_new_size(screen, rows, columns);
+}
+
+}  // namespace
+
+void take_terminal_at_start(platform::Console& console, ScreenStart& found) {
+    found.terminal = true;
+    platform::take_terminal(console);
+    platform::ConsoleSize size = platform::terminal_size(console);
+    if (size.rows > 0 && size.columns > 0) {
+        found.rows = size.rows;
+        found.columns = size.columns;
+    }
+    int row = 0, column = 0;
+    if (platform::ask_cursor_position(console, kCursorReplyTimeoutMs, &row, &column)) {
+        found.cursor_row = row;
+        found.cursor_column = column;
+    } else {
+        found.cursor_row = found.rows;
+        found.cursor_column = 1;
+    }
+}
+
+void start_terminal(Screen& screen) {
+    Terminal& terminal = screen.terminal;
+    terminal = Terminal{};
+    terminal.active = true;
+    terminal.rows = screen.rows;
+    terminal.columns = screen.columns;
+    terminal.cells.assign(static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns), MirrorCell{});
+    terminal.bytes.reserve(kDrawBufferBytes);
+}
+
+const Output kTerminalOutput = {
+    .show_text = model_show_text,
+    .end_line = model_end_line,
+    .tab_to_column = model_tab_to_column,
+    .set_text_region = model_set_text_region,
+    .scrolled = terminal_scrolled,
+    .bell = terminal_bell,
+    .operation_done = draw_if_due,
+    .console_line_end = terminal_console_line_end,
+    .flush = bring_terminal_up_to_date,
+    .end = terminal_end,
+    .give_back = terminal_give_back,
+    .take_new_size = terminal_take_new_size,
+    .release = terminal_release,
+    .take_again = terminal_take_again,
+};
 
 }  // namespace screen

@@ -1,41 +1,21 @@
-// The renderer: brings the terminal in line with the grid using ECMA-48 /
-// xterm sequences. It keeps a mirror of what the terminal is believed to
-// show and sends only differences; scrolls of the grid go out as scrolls.
+// The renderer: brings the terminal in line with the model using ECMA-48 /
+// xterm sequences. It owns the terminal: its modes, its size, and a mirror
+// of what it is believed to show; it sends only differences, and scrolls
+// of the grid go out as scrolls. Its operations are the terminal output's
+// table (output.h).
 #pragma once
 
+#include "platform/console.h"
 #include "screen/screen_state.h"
 
 namespace screen {
 
-// Makes the mirror for the grid's size: nothing of the terminal is known.
+// Takes the terminal over at start (its modes, echo off) and finds its
+// size and where its cursor stands.
+void take_terminal_at_start(platform::Console& console, ScreenStart& found);
+
+// Makes the renderer's state for the model's size: nothing the terminal
+// shows is known.
 void start_terminal(Screen& screen);
-
-// The grid has scrolled rows top to bottom up by one.
-void note_scroll(Screen& screen, int top, int bottom);
-
-// The console bell, in order with the drawing before it.
-void ring_bell(Screen& screen);
-
-// Puts what changed in the grid into the bytes to send.
-void draw_changes(Screen& screen);
-
-// Draws and writes when the last write is long enough ago.
-void draw_if_due(Screen& screen);
-
-// Draws everything, leaves the terminal with its whole screen scrolling,
-// the cursor at the print position and the current colours, and writes.
-void bring_terminal_up_to_date(Screen& screen);
-
-// A CR LF has reached the terminal outside the renderer (the console
-// output of a report): the cursor moved on, and on the last row the whole
-// terminal scrolled.
-void terminal_follows_console_line_end(Screen& screen);
-
-// The terminal given back at the end: colours reset, cursor shown at the
-// print position. Expects bring_terminal_up_to_date just before.
-void end_terminal(Screen& screen);
-
-// The same without drawing first, in one write made without allocating.
-void give_back_terminal_now(Screen& screen);
 
 }  // namespace screen

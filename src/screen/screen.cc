@@ -4,68 +4,20 @@
 
 #include "core/fatal.h"
 #include "platform/console.h"
+#include "platform/console_io.h"
 #include "screen/grid.h"
+#include "screen/model.h"
 #include "screen/number_text.h"
 #include "screen/redirected.h"
 #include "screen/renderer.h"
 #include "screen/screen_state.h"
 
 namespace screen {
-namespace {
-
-constexpr int kCursorReplyTimeoutMs = 200;
-// The row count that the program's own region is given for.
-constexpr int kMadeForRows = 25;
-
-// Every screen operation starts here. The first one of the run does the
-// scroll left pending at start; clears, writes and line ends also hide the
-// cursor until the end.
-void begin_operation(Screen& screen, bool hides_cursor) {
-    if (!screen.used) {
-        screen.used = true;
-        if (screen.pending_scroll) {
-            screen.pending_scroll = false;
-            scroll_up(screen, 1, screen.rows - 1, 0x07);
-        }
-    }
-    if (hides_cursor) screen.cursor_hidden = true;
-}
-
-// The fit rule: a text longer than the room left on the row starts on the
-// next row, unless the row is still empty.
-bool needs_line_end_first(std::size_t length, int column, int room) {
-    bool longer = length >= 256 || room < 0 || length > static_cast<std::size_t>(room);
-    return longer && column != 1;
-}
-
-int tab_target(const Screen& screen, int n) {
-    int steps = n > 0 ? n - 1 : 0;
-    return steps % screen.columns + 1;
-}
-
-}  // namespace
 
 void start_screen(Screen& screen) {
     ScreenStart found;
-    platform::Console& console = screen.console;
-    found.redirected = !platform::output_is_terminal(console);
-    if (!found.redirected) {
-        found.terminal = true;
-        platform::take_terminal(console);
-        platform::ConsoleSize size = platform::terminal_size(console);
-        if (size.rows > 0 && size.columns > 0) {
-            found.rows = size.rows;
-            found.columns = size.columns;
-        }
-        int row = 0, column = 0;
-        if (platform::ask_cursor_position(console, kCursorReplyTimeoutMs, &row, &column)) {
-            found.cursor_row = row;
-            found.cursor_column = column;
-        } else {
-            found.cursor_row = found.rows;
-            found.cursor_column = 1;
-        }
-    }
+    found.redirected = !platform::output_is_terminal(screen.console);
+    if (!found.redirected) take_terminal_at_start(screen.console, found);
     start_screen_with(screen, found);
 }
 
@@ -76,6 +28,7 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     std::size_t cells = static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns);
     screen.cells.assign(cells, Cell{});
     screen.set_by_program.assign(cells, 0);
+    screen.changes = 0;
     screen.row = std::clamp(found.cursor_row, 1, screen.rows);
     screen.column = std::clamp(found.cursor_column, 1, screen.columns);
     screen.foreground = 7;
@@ -83,22 +36,28 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     screen.attribute = 0x07;
     screen.region_top = 1;
     screen.region_bottom = screen.rows - 1;
+    screen.console_row = screen.console_column = 0;
     screen.redirected = found.redirected;
-    screen.output_column = 1;
     screen.pending_scroll = false;
     screen.used = false;
     screen.cursor_hidden = false;
     screen.ended = false;
     screen.bells_rung = 0;
-    screen.redirected_bytes.clear();
-    if (screen.redirected) screen.redirected_bytes.reserve(kRedirectedBufferBytes);
     if (screen.row == screen.rows) {
         screen.row = screen.rows - 1;
         screen.pending_scroll = true;
     }
+    screen.stream = Stream{};
     screen.terminal = Terminal{};
-    screen.terminal.active = found.terminal && !found.redirected;
-    if (screen.terminal.active) start_terminal(screen);
+    if (found.redirected) {
+        screen.output = &kStreamOutput;
+        screen.stream.bytes.reserve(kRedirectedBufferBytes);
+    } else if (found.terminal) {
+        screen.output = &kTerminalOutput;
+        start_terminal(screen);
+    } else {
+        screen.output = &kMemoryOutput;
+    }
 }
 
 void clear_screen(Screen& screen) {
@@ -107,7 +66,7 @@ void clear_screen(Screen& screen) {
     blank_rows(screen, screen.rows, screen.rows, screen.attribute);
     screen.row = screen.region_top;
     screen.column = 1;
-    draw_if_due(screen);
+    screen.output->operation_done(screen);
 }
 
 void set_colours(Screen& screen, int foreground, int background) {
@@ -119,73 +78,39 @@ void set_colours(Screen& screen, int foreground, int background) {
     screen.attribute = static_cast<std::uint8_t>((foreground >= 16 ? 0x80 : 0) + 16 * (background % 8) + foreground % 16);
 }
 
-void show_text(Screen& screen, core::TextView text) {
-    if (screen.redirected) {
-        if (needs_line_end_first(text.size(), screen.output_column, 81 - screen.output_column))
-            redirected_line_end(screen);
-        redirected_text(screen, text);
-        return;
-    }
-    begin_operation(screen, true);
-    if (needs_line_end_first(text.size(), screen.column, screen.columns + 1 - screen.column)) line_end(screen);
-    put_text(screen, text);
-    draw_if_due(screen);
-}
+void show_text(Screen& screen, core::TextView text) { screen.output->show_text(screen, text); }
 
-void end_line(Screen& screen) {
-    if (screen.redirected) {
-        redirected_line_end(screen);
-        return;
-    }
-    begin_operation(screen, true);
-    line_end(screen);
-    draw_if_due(screen);
-}
+void end_line(Screen& screen) { screen.output->end_line(screen); }
 
 void show_line(Screen& screen, core::TextView text) {
-    show_text(screen, text);
-    end_line(screen);
+    screen.output->show_text(screen, text);
+    screen.output->end_line(screen);
 }
 
-void tab_to_column(Screen& screen, int column) {
-    if (screen.redirected) {
-        int target = (column > 0 ? column - 1 : 0) % 80 + 1;
-        if (target < screen.output_column) redirected_line_end(screen);
-        while (screen.output_column < target) redirected_byte(screen, ' ');
-        return;
-    }
-    begin_operation(screen, true);
-    int target = tab_target(screen, column);
-    if (target < screen.column) line_end(screen);
-    while (screen.column < target) put_glyph(screen, ' ');
-    draw_if_due(screen);
-}
+void tab_to_column(Screen& screen, int column) { screen.output->tab_to_column(screen, column); }
 
-void set_text_region(Screen& screen, int top, int bottom) {
-    if (screen.redirected) return;
-    // The program's region ends on row 25; a shorter screen ends it on its
-    // last row instead, a taller one allows rows below 25.
-    if (top < 1 || top > bottom || bottom > std::max(screen.rows, kMadeForRows))
-        core::raise_error(core::kIllegalFunctionCall);
-    begin_operation(screen, false);
-    screen.region_bottom = std::min(bottom, screen.rows);
-    screen.region_top = std::min(top, screen.region_bottom);
-    screen.row = screen.region_top;
-    screen.column = 1;
-}
+void set_text_region(Screen& screen, int top, int bottom) { screen.output->set_text_region(screen, top, bottom); }
 
 void show_number(Screen& screen, float value) { show_text(screen, number_text(value) + " "); }
 
-void flush_screen(Screen& screen) {
-    if (screen.redirected) write_redirected(screen);
-    else if (screen.terminal.active) bring_terminal_up_to_date(screen);
-}
+void flush_screen(Screen& screen) { screen.output->flush(screen); }
 
 void follow_console_line_end(Screen& screen) {
-    if (screen.terminal.active) terminal_follows_console_line_end(screen);
+    screen.output->console_line_end(screen);
     screen.column = 1;
     if (screen.row == screen.rows) screen.row = screen.region_bottom;
     else if (screen.row != screen.region_bottom) ++screen.row;
+}
+
+void show_console_text(Screen& screen, core::TextView bytes) {
+    flush_screen(screen);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        platform::console_out(static_cast<std::uint8_t>(bytes[at]));
+        if (bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r') {
+            follow_console_line_end(screen);
+            flush_screen(screen);
+        }
+    }
 }
 
 void end_screen(Screen& screen) {
@@ -197,16 +122,14 @@ void end_screen(Screen& screen) {
         screen.foreground = 7;
         screen.background = 0;
         screen.attribute = 0x07;
-        if (screen.terminal.active) end_terminal(screen);
     }
-    platform::give_back_terminal_modes(screen.console);
+    screen.output->end(screen);
     screen.ended = true;
 }
 
 void give_back_terminal(Screen& screen) {
     if (screen.ended) return;
-    if (screen.terminal.active && screen.used) give_back_terminal_now(screen);
-    platform::give_back_terminal_modes(screen.console);
+    screen.output->give_back(screen);
 }
 
 bool output_redirected(const Screen& screen) { return screen.redirected; }

@@ -46,8 +46,15 @@ void show_number(Screen& screen, float value);
 // written so far. Called before every report, key wait, slow read and end.
 void flush_screen(Screen& screen);
 
+// Console text (the fatal error report, the key prompt): the screen is
+// brought up to date, then every byte goes to standard output in a write
+// of its own, and after each CR LF the print position follows as a line
+// end would, without a scroll, and the screen is brought up to date again
+// so the next row's text takes that row's colours.
+void show_console_text(Screen& screen, core::TextView bytes);
+
 // The print position follows a CR LF that reached the console outside the
-// screen (the fatal error report): column 1, next row, no scroll.
+// screen: column 1, next row, no scroll.
 void follow_console_line_end(Screen& screen);
 
 // Run once at every end: region and colours back, cursor shown again.

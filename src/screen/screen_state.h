@@ -1,6 +1,8 @@
-// The one screen state of a run: the grid of cells, the print position,
-// colours, region and flags of the model, the redirected output's buffer,
-// and the renderer's belief about what the terminal shows.
+// The one screen state of a run, in two parts: the model (the grid of
+// cells, the print position, colours, region and flags) and the output
+// chosen for it at start: the redirected byte stream or the terminal
+// renderer. The model only ever tells the output what changed, through
+// the output's table; the output reads the model but never edits it.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "screen/output.h"
 #include "screen/screen.h"
 
 namespace screen {
@@ -25,49 +28,60 @@ struct RegionScroll {
     int top = 0, bottom = 0, count = 0;
 };
 
-// The renderer's side: what it has sent and what it still has to send.
-// Zero (or -1 for the attribute) means "not known".
+// The renderer's side: the terminal's size, what it has sent and what it
+// still has to send. Zero (or -1 for the attribute) means "not known".
 struct Terminal {
     bool active = false;  // the grid is drawn on the terminal of standard output
+    int rows = 0, columns = 0;  // the terminal's own size
     std::vector<MirrorCell> cells;
     int cursor_row = 0, cursor_column = 0;
     int region_top = 0, region_bottom = 0;
     int attribute = -1;
     bool cursor_hidden = false;
     bool given_back = false;
-    bool changed = false;               // the grid changed since it was last drawn
+    bool changed = false;               // something to draw besides the model's changes
+    std::uint64_t drawn_changes = 0;    // the model's change count when last drawn
     std::vector<RegionScroll> scrolls;  // in the order they were done
     std::string bytes;                  // drawn, not yet written
     bool write_in_progress = false;     // a write that has not come back
-    // Where console output (the fatal error report) left the cursor, which
-    // the print position no longer tells once the two part; 0 before any.
-    int console_row = 0, console_column = 0;
     long long last_written_ms = 0;
 };
 
+// The redirected byte stream's side.
+struct Stream {
+    int column = 1;     // the output column that the fit rule and tabs use
+    std::string bytes;  // for standard output, not yet written
+};
+
 struct Screen {
+    // The model.
     int rows = 25, columns = 80;
     std::vector<Cell> cells;  // row by row
     // 1 where the program has set the cell. The other cells show whatever
     // the terminal had when the program started, and are never drawn.
     std::vector<std::uint8_t> set_by_program;
+    std::uint64_t changes = 0;  // grows whenever a cell changes
 
     int row = 25, column = 1;  // print position; column may be columns + 1
     int foreground = 7, background = 0;
     std::uint8_t attribute = 0x07;
     int region_top = 1, region_bottom = 24;
+    // Where console text (the fatal error report) goes on from, which the
+    // print position no longer tells once the two part; 0 before any.
+    int console_row = 0, console_column = 0;
 
     bool redirected = false;
-    int output_column = 1;
     bool pending_scroll = false;
     bool used = false;           // a screen operation has run
     bool cursor_hidden = false;  // a clear, write or line end has run
     bool ended = false;
     int bells_rung = 0;
 
-    std::string redirected_bytes;  // for standard output, not yet written
-    platform::Console console;
+    // The output, chosen once at start.
+    const Output* output = nullptr;
+    Stream stream;
     Terminal terminal;
+    platform::Console console;
 };
 
 inline std::size_t cell_index(const Screen& screen, int row, int column) {

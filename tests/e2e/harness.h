@@ -37,6 +37,7 @@ struct RunOptions {
     long file_size_limit = -1;    // RLIMIT_FSIZE for the program, bytes
     bool as_nobody = false;       // run without root's privileges
     std::string output_file;      // when set, standard output goes to this file
+    bool nonblocking_output = false;  // the output pipe left non-blocking, as some parents do
 };
 
 // Runs build/namepik with the arguments in dir, standard output redirected

@@ -2,6 +2,9 @@
 // compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "harness.h"
 
 namespace e2e {
@@ -160,6 +163,24 @@ TEST(DiskFull, ClosingAfterAFatalErrorFailsInTurnWithTheSameAddress) {
     EXPECT_EQ(outcome.output,
               scan_output(names) + report("Out of string space", "0182") + report("Disk full", "0182"));
     EXPECT_EQ(dir.read("BADFILES.LST"), as_lines(names).substr(0, 512));
+}
+
+// Another run holding the list file: this one stops before touching it.
+TEST(Scan, ListFileLockedByAnotherRunIsPermissionDeniedAndUntouched) {
+    ScratchDir dir;
+    dir.write("SRC.TXT", "NEW.COM\r\n");
+    dir.write("OUT.LST", "OLD.EXE\r\n\x1a");
+    int held = ::open((dir.path + "/OUT.LST").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+    Outcome outcome = run_redirected(dir, {"src.txt", "out.lst"});
+    ::close(held);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.output, scan_output({}) + report("Permission denied", "0167"));
+    EXPECT_EQ(dir.read("OUT.LST"), "OLD.EXE\r\n\x1a");
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // A termination signal ends the run cleanly: the names kept so far reach
 // the list file, and the process ends by the signal.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,30 +19,172 @@
 namespace e2e {
 namespace {
 
+// Runs a scan of a FIFO that goes silent after two names, sends the signal
+// while the program waits for more, and checks the clean end.
+void expect_clean_end_by(int signal_number) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);
+    Running running = start_redirected(dir, {"FEED.TXT"});
+    int feed = open((dir.path + "/FEED.TXT").c_str(), O_WRONLY);
+    ASSERT_GE(feed, 0);
+    std::string lines = "ONE.COM\r\nTWO.EXE\r\nNOPE\r\n";
+    ASSERT_EQ(write(feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    // The program has shown both names once they reach its output; the
+    // pipe stays open and silent, so it now waits in a read.
+    std::string seen;
+    while (seen.find("TWO.EXE\r\n") == std::string::npos) {
+        char buffer[4096];
+        ssize_t got = read(running.output_fd, buffer, sizeof buffer);
+        ASSERT_GT(got, 0);
+        seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    kill(running.pid, signal_number);
+    Outcome outcome = wait_for(running);
+    close(feed);
+    EXPECT_EQ(outcome.signal, signal_number);
+    EXPECT_EQ(seen + outcome.output, scan_output({"ONE.COM", "TWO.EXE"}));
+    EXPECT_EQ(dir.read("BADFILES.LST"), "ONE.COM\r\nTWO.EXE\r\n");
+}
+
 TEST(Signals, TerminationWhileWaitingOnASilentPipeKeepsTheNames) {
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        expect_clean_end_by(signal_number);
+    }
+}
+
+// Every signal whose default action would end the process mid-block is a
+// termination signal like SIGTERM: the buffered names reach the list file.
+TEST(Signals, EveryOtherSignalThatEndsTheProcessEndsTheRunCleanly) {
+    for (int signal_number : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU,
+                              SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
+        SCOPED_TRACE(signal_number);
+        expect_clean_end_by(signal_number);
+    }
+}
+
+// Standard output left non-blocking by the parent: a full pipe is waited
+// for, so nothing is dropped from the stream, the report included.
+TEST(Output, NonBlockingPipeThatFillsLosesNothing) {
+    const int kNames = 9000;  // every name kept: NAME9000.TXT is 12 characters
+    std::vector<std::string> shown;
+    for (int n = 1; n <= kNames; ++n) shown.push_back("NAME" + std::to_string(n) + ".TXT");
+    struct Case {
+        std::string tail;   // after the names
+        std::string ending;  // what the output ends with
+    } cases[] = {
+        {"", summary_line("9000") + "\r\n"},
+        {std::string(40000, 'x') + ".TXT\r\n", report("Out of string space", "0182")},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("SRC.TXT", numbered_lines(kNames) + c.tail);
+        RunOptions options;
+        options.nonblocking_output = true;
+        Running running = start_redirected(dir, {"SRC.TXT"}, options);
+        usleep(300 * 1000);  // the pipe fills while nobody reads
+        Outcome outcome = wait_for(running);
+        EXPECT_EQ(outcome.exit_status, 0);
+        std::string expected = scan_output(shown);
+        expected += c.ending;
+        EXPECT_EQ(outcome.output.size(), expected.size());
+        EXPECT_TRUE(outcome.output == expected);
+        std::string list = dir.read("BADFILES.LST");
+        EXPECT_EQ(list.size(), numbered_lines(kNames).size());
+        EXPECT_TRUE(list == numbered_lines(kNames));
+    }
+}
+
+// A termination signal still ends a run that waits for its full output.
+TEST(Output, TerminationWhileWaitingForAFullOutputKeepsTheNames) {
+    ScratchDir dir;
+    dir.write("SRC.TXT", numbered_lines(9000));
+    RunOptions options;
+    options.nonblocking_output = true;
+    Running running = start_redirected(dir, {"SRC.TXT"}, options);
+    usleep(300 * 1000);
+    kill(running.pid, SIGTERM);
+    Outcome outcome = wait_for(running);
+    EXPECT_EQ(outcome.signal, SIGTERM);
+    std::string list = dir.read("BADFILES.LST");
+    EXPECT_EQ(list, numbered_lines(9000).substr(0, list.size()));
+    EXPECT_FALSE(list.empty());
+}
+
+// Whether the process ends within about five seconds; its status then.
+bool ends_soon(pid_t pid, int& status) {
+    for (int waited = 0; waited < 500; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        usleep(10 * 1000);
+    }
+    return false;
+}
+
+// A terminal whose output is stopped (Ctrl-S), left blocking or not: the
+// end that a termination signal starts waits to give the terminal back,
+// and a second termination signal cuts that wait short.
+TEST(Output, SecondSignalEndsAnEndThatWaitsForAStoppedTerminal) {
+    for (bool nonblocking : {false, true}) {
+        SCOPED_TRACE(nonblocking);
         ScratchDir dir;
         ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);
-        Running running = start_redirected(dir, {"FEED.TXT"});
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        struct termios modes;
+        ASSERT_EQ(tcgetattr(slave, &modes), 0);
+        modes.c_iflag |= IXON;
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, STDIN_FILENO);
+            dup2(slave, STDOUT_FILENO);
+            close(master);
+            close(slave);
+            if (nonblocking) fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
+            if (chdir(dir.path.c_str()) != 0) _exit(120);
+            execl(NAMEPIK_BINARY, NAMEPIK_BINARY, "FEED.TXT", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Once the screen is laid out the program waits for its source;
+        // the terminal is stopped, then names come that it cannot show.
         int feed = open((dir.path + "/FEED.TXT").c_str(), O_WRONLY);
         ASSERT_GE(feed, 0);
-        std::string lines = "ONE.COM\r\nTWO.EXE\r\nNOPE\r\n";
-        ASSERT_EQ(write(feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-        // The program has shown both names once they reach its output; the
-        // pipe stays open and silent, so it now waits in a read.
-        std::string seen;
-        while (seen.find("TWO.EXE\r\n") == std::string::npos) {
+        std::string drawn;
+        while (drawn.find("Working...") == std::string::npos) {
+            struct pollfd watch = {master, POLLIN, 0};
+            ASSERT_EQ(poll(&watch, 1, 3000), 1) << drawn;
             char buffer[4096];
-            ssize_t got = read(running.output_fd, buffer, sizeof buffer);
+            ssize_t got = read(master, buffer, sizeof buffer);
             ASSERT_GT(got, 0);
-            seen.append(buffer, static_cast<std::size_t>(got));
+            drawn.append(buffer, static_cast<std::size_t>(got));
         }
-        kill(running.pid, signal_number);
-        Outcome outcome = wait_for(running);
+        ASSERT_EQ(write(master, "\x13", 1), 1);  // Ctrl-S
+        std::string names = numbered_lines(999);
+        ASSERT_EQ(write(feed, names.data(), names.size()), static_cast<ssize_t>(names.size()));
+        int status = 0;
+        usleep(300 * 1000);
+        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the stopped terminal took the output";
+        kill(child, SIGTERM);
+        usleep(200 * 1000);
+        EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the end did not wait";
+        kill(child, SIGTERM);
+        bool ended = ends_soon(child, status);
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "still waiting for the terminal";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
         close(feed);
-        EXPECT_EQ(outcome.signal, signal_number);
-        EXPECT_EQ(seen + outcome.output, scan_output({"ONE.COM", "TWO.EXE"}));
-        EXPECT_EQ(dir.read("BADFILES.LST"), "ONE.COM\r\nTWO.EXE\r\n");
+        std::string list = dir.read("BADFILES.LST");
+        EXPECT_EQ(list, names.substr(0, list.size()));
+        // The terminal's modes were given back although its output stayed stopped.
+        struct termios after;
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, modes.c_lflag);
+        close(slave);
+        close(master);
     }
 }
 

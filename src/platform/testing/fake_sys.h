@@ -1,7 +1,9 @@
-// Test substitute for the system-call seam (platform/sys.h). Linked into
-// unit tests in place of sys_real.cc: every call is passed on to the real
-// system and recorded, unless a rule says it fails (or, for writes and
-// reads, that it moves fewer bytes than asked).
+// Test substitute for the tries under the system-call seam
+// (platform/sys_tries.h). Linked into unit tests in place of sys_real.cc:
+// every try is passed on to the real system and recorded, unless a rule
+// says it fails (or, for writes and reads, that it moves fewer bytes than
+// asked). The seam's retry and wait rules above the tries are the
+// program's own, so an EINTR made here is restarted as the program would.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +18,10 @@ struct Call {
     std::string path;   // for calls that take a path
     std::size_t size;   // bytes asked for (read, write)
     long long value;    // what the call returned
+    int error;          // its errno, 0 on success
 };
 
-// A rule applies to calls named `name` (and with fd, or a path containing
+// A rule applies to calls named `name` (any call when empty; and with fd, or a path containing
 // path_part, when those are given). It lets `skip` matching calls through,
 // then acts on the next `times` of them (times < 0: on all of them).
 struct Rule {
@@ -34,6 +37,10 @@ struct Rule {
 void reset();
 void add_rule(const Rule& rule);
 const std::vector<Call>& calls();
+
+// Whether tries are recorded (a long run may switch it off); rules act
+// either way.
+void set_recording(bool on);
 
 // Sizes of every write made to fd, in order.
 std::vector<std::size_t> write_sizes(int fd);

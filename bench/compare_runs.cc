@@ -1,0 +1,134 @@
+// Runs commands in turn, round after round, so that every command meets the
+// machine in the same state as the others, and prints for each its median
+// wall time, its peak memory and the median of the per-round ratio of the
+// first command's time to its own.
+//
+//   compare_runs [--rounds N] [--warm-up N] [--dir DIR] [--remove PATH]... NAME=COMMAND...
+//
+// The warm-up rounds (1 unless told) bring the files into the page cache
+// and are not counted.
+// A command without shell syntax is run directly, so that a start-up is
+// measured without a shell's; one with a pipe or a redirection runs under
+// /bin/sh. Standard input is /dev/null; standard output is /dev/null unless
+// the command redirects it. Each --remove path is deleted before every run.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Command {
+    std::string name;
+    std::string line;
+    std::vector<double> seconds;
+    std::vector<double> ratios;  // first command's time over this one's, per round
+    long peak_kib = 0;
+};
+
+double now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool needs_shell(const std::string& line) { return line.find_first_of("|<>;&$'\"*?`") != std::string::npos; }
+
+// One run; false when the command did not end with status 0.
+bool run(Command& command, const std::string& dir, const std::vector<std::string>& removals) {
+    for (const std::string& path : removals) unlink(path.c_str());
+    double start = now();
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open("/dev/null", O_WRONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+        if (needs_shell(command.line)) {
+            execl("/bin/sh", "sh", "-c", command.line.c_str(), static_cast<char*>(nullptr));
+        } else {
+            std::istringstream words(command.line);
+            std::vector<std::string> argv_text;
+            for (std::string word; words >> word;) argv_text.push_back(word);
+            std::vector<char*> argv;
+            for (std::string& word : argv_text) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+        }
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    command.seconds.push_back(now() - start);
+    command.peak_kib = std::max(command.peak_kib, usage.ru_maxrss);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 5;
+    int warm_up = 1;
+    std::string dir;
+    std::vector<std::string> removals;
+    std::vector<Command> commands;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--rounds" && i + 1 < argc) rounds = std::atoi(argv[++i]);
+        else if (arg == "--warm-up" && i + 1 < argc) warm_up = std::atoi(argv[++i]);
+        else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
+        else if (arg == "--remove" && i + 1 < argc) removals.push_back(argv[++i]);
+        else if (std::size_t equals = arg.find('='); equals != std::string::npos && equals > 0)
+            commands.push_back({arg.substr(0, equals), arg.substr(equals + 1), {}, {}, 0});
+        else {
+            std::fprintf(stderr, "usage: compare_runs [--rounds N] [--warm-up N] [--dir DIR] [--remove PATH]... NAME=COMMAND...\n");
+            return 2;
+        }
+    }
+    if (commands.empty() || rounds < 1) return 2;
+    for (std::string& path : removals)
+        if (!dir.empty() && path[0] != '/') path = dir + "/" + path;
+    bool all_ran = true;
+    for (int round = 0; round < warm_up; ++round)
+        for (Command& command : commands) run(command, dir, removals);
+    for (Command& command : commands) {
+        command.seconds.clear();
+        command.peak_kib = 0;
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (Command& command : commands) {
+            if (!run(command, dir, removals)) {
+                std::fprintf(stderr, "%s failed: %s\n", command.name.c_str(), command.line.c_str());
+                all_ran = false;
+            }
+        }
+        for (Command& command : commands) command.ratios.push_back(commands[0].seconds.back() / command.seconds.back());
+    }
+    std::printf("| %-16s | %12s | %14s | %9s |\n", "command", "median", (commands[0].name + " / it").c_str(), "peak");
+    std::printf("|------------------|-------------:|---------------:|----------:|\n");
+    for (const Command& command : commands) {
+        double seconds = median(command.seconds);
+        std::string time = seconds < 0.1 ? std::to_string(seconds * 1000).substr(0, 5) + " ms"
+                                         : std::to_string(seconds).substr(0, 5) + " s";
+        std::printf("| %-16s | %12s | %13.2fx | %5.1f MiB |\n", command.name.c_str(), time.c_str(), median(command.ratios),
+                    static_cast<double>(command.peak_kib) / 1024.0);
+    }
+    return all_ran ? 0 : 1;
+}

@@ -1,0 +1,129 @@
+// The seam's rules, the same for the program and for its tests: each call
+// is made of tries (sys_tries.h), and only here is it decided what an
+// interrupted try or a descriptor that is not ready means.
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+
+#include "platform/os_calls.h"
+#include "platform/signals.h"
+#include "platform/sys.h"
+#include "platform/sys_tries.h"
+
+namespace platform {
+namespace {
+
+// A try interrupted by a signal is made again: the program's handlers only
+// note signals. A termination signal ends the run here instead, so that
+// nothing the program waits for can hold it up; and once the end it started
+// is under way, a further termination signal makes the interrupted call
+// give up, so that an end that itself waits can still be cut short.
+template <typename Try>
+SysResult restarting(Try try_once) {
+    for (;;) {
+        SysResult r = try_once();
+        if (r.value >= 0 || r.error != EINTR) return r;
+        check_end_signal();
+        if (end_signal_repeated()) return r;
+    }
+}
+
+// Waits for `events` on fd. Signals are held back while the noted one is
+// looked at and let in again only inside the wait itself, so a termination
+// signal cannot slip in between the look and the wait and go unseen.
+SysResult wait_until(int fd, short events) {
+    sigset_t all, old;
+    sigfillset(&all);
+    for (;;) {
+        sigprocmask(SIG_BLOCK, &all, &old);
+        if (pending_end_signal() != 0) {
+            sigprocmask(SIG_SETMASK, &old, nullptr);
+            check_end_signal();
+            if (end_signal_repeated()) return {-1, EINTR};
+            sigprocmask(SIG_BLOCK, &all, &old);
+        }
+        SysResult ready = tries::wait(fd, events, &old);
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        if (ready.value >= 0 || ready.error != EINTR) return ready;
+        check_end_signal();
+        if (end_signal_repeated()) return ready;
+    }
+}
+
+}  // namespace
+
+SysResult sys_open(const char* path, int flags, mode_t mode) {
+    return restarting([&] { return tries::open(path, flags, mode); });
+}
+// On Linux the descriptor is gone whatever close reports, and trying again
+// could close a descriptor opened since: an interruption is no failure.
+SysResult sys_close(int fd) {
+    SysResult r = tries::close(fd);
+    if (r.value < 0 && r.error == EINTR) return {0, 0};
+    return r;
+}
+SysResult sys_read(int fd, void* buffer, std::size_t size) {
+    return restarting([&] { return tries::read(fd, buffer, size); });
+}
+SysResult sys_write(int fd, const void* buffer, std::size_t size) {
+    return restarting([&] { return tries::write(fd, buffer, size); });
+}
+SysResult sys_lseek(int fd, off_t offset, int whence) {
+    return restarting([&] { return tries::lseek(fd, offset, whence); });
+}
+SysResult sys_fstat(int fd, struct stat* info) {
+    return restarting([&] { return tries::fstat(fd, info); });
+}
+SysResult sys_stat(const char* path, struct stat* info) {
+    return restarting([&] { return tries::stat(path, info); });
+}
+SysResult sys_isatty(int fd) { return tries::isatty(fd); }
+SysResult sys_tcgetattr(int fd, struct termios* modes) {
+    return restarting([&] { return tries::tcgetattr(fd, modes); });
+}
+SysResult sys_tcsetattr(int fd, int when, const struct termios* modes) {
+    return restarting([&] { return tries::tcsetattr(fd, when, modes); });
+}
+SysResult sys_tcflush(int fd, int queue) {
+    return restarting([&] { return tries::tcflush(fd, queue); });
+}
+SysResult sys_poll_readable(int fd, int timeout_ms) {
+    return restarting([&] { return tries::poll(fd, POLLIN, timeout_ms); });
+}
+SysResult sys_getcwd(char* buffer, std::size_t size) {
+    return restarting([&] { return tries::getcwd(buffer, size); });
+}
+
+// File channels' calls.
+// A listing cut short by a signal is started again from its first name.
+SysResult sys_list_directory(const char* path, std::vector<std::string>* names) {
+    return restarting([&] { return tries::list_directory(path, names); });
+}
+SysResult sys_fcntl(int fd, int command, int argument) {
+    return restarting([&] { return tries::fcntl(fd, command, argument); });
+}
+SysResult sys_lock_whole_file(int fd) {
+    return restarting([&] { return tries::lock_whole_file(fd); });
+}
+SysResult sys_wait_for_input(int fd) { return wait_until(fd, POLLIN); }
+// End of the file channels' calls.
+
+// Screen's calls.
+SysResult sys_window_size(int fd, int* rows, int* columns) {
+    return restarting([&] { return tries::window_size(fd, rows, columns); });
+}
+SysResult sys_wait_for_output(int fd) { return wait_until(fd, POLLOUT); }
+SysResult sys_monotonic_ms() { return os::monotonic_ms(); }
+// End of the screen's calls.
+
+// Console's calls.
+SysResult sys_sleep_ms(int ms) {
+    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+    for (;;) {
+        SysResult r = tries::sleep(&pause);
+        if (r.value >= 0 || r.error != EINTR) return r;
+    }
+}
+// End of the console's calls.
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The package as a user gets it: unpacked into a scratch root, the program
+# run from there on the example listing, its version and manual page read.
+#   installed_test.sh BUILD_DIR VERSION EXAMPLE_LISTING
+set -euo pipefail
+build=$1 version=$2 listing=$3
+
+skip() { echo "skipped: $*"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
+deb=$build/namepik_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || skip "no $deb: make package (make test makes it)"
+[ "$build/namepik" -nt "$deb" ] && skip "$deb is older than the program: make package"
+
+for field in Maintainer Description Section Depends; do
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
+done
+[ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the package's section is not utils"
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package's dependencies were not computed: $(dpkg-deb -f "$deb" Depends)"
+
+root=$(mktemp -d /tmp/npkg.XXXXXX)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root/pkg"
+program=$root/pkg/usr/bin/namepik
+docs=$root/pkg/usr/share/doc/namepik
+page=$root/pkg/usr/share/man/man1/namepik.1.gz
+
+[ -x "$program" ] || fail "the package has no executable usr/bin/namepik"
+[ -f "$docs/copyright" ] || fail "the package has no usr/share/doc/namepik/copyright"
+cmp -s "$listing" "$docs/examples/LISTING.TXT" || fail "the package's example listing differs from examples/LISTING.TXT"
+if command -v file >/dev/null; then
+  file -L "$program" | grep -q ", stripped" || fail "the installed program is not stripped: $(file -L "$program")"
+fi
+
+[ "$("$program" --help | head -n 1)" = "NAMEPIK V1.0" ] || fail "--help does not give the usage text"
+answer=$("$program" --version)
+[ "$answer" = "namepik $version" ] || fail "--version says '$answer', not 'namepik $version'"
+
+mkdir "$root/run"
+cp "$docs/examples/LISTING.TXT" "$root/run/"
+(cd "$root/run" && "$program" listing.txt >output </dev/null)
+printf '%s\r\n' COMMAND.COM AUTOEXEC.BAT CONFIG.SYS HIMEM.SYS MOUSE.COM NAMEPIK.EXE SCAN.DAT TREE.COM \
+  'A:\SETUP.EXE' 'B:\GAME.EXE' '   X.COM' INSTALL.EXE WINWORD.EXE .BAT LOGIN.C >"$root/expected.lst"
+cmp "$root/expected.lst" "$root/run/BADFILES.LST" || fail "BADFILES.LST is not the example's fifteen names"
+[ "$(tail -c 37 "$root/run/output")" = $'All Done!   Processed  15  files(s)\r' ] ||
+  fail "the run did not end with its summary: $(tail -c 80 "$root/run/output")"
+
+gzip -t "$page" || fail "the manual page is not a sound gzip file"
+gzip -dc "$page" | head -n 1 | grep -q '^\.TH NAMEPIK 1 ' || fail "the manual page does not begin with .TH NAMEPIK 1"
+if command -v man >/dev/null; then
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$root/page.txt")
+  [ -z "$warnings" ] || fail "man --warnings -l: $warnings"
+  grep -q "namepik - " "$root/page.txt" || fail "the formatted page has no NAME line"
+else
+  echo "man is not installed: the page is not formatted"
+fi
+echo "the package installs, runs, says namepik $version and has its manual page"
