@@ -5,32 +5,58 @@
 
 namespace screen {
 
+namespace {
+
+std::size_t row_start(const Screen& screen, int row) { return cell_index(screen, row, 1); }
+
+void fill_row(Screen& screen, int row, Cell cell, std::uint8_t set) {
+    std::size_t from = row_start(screen, row), to = from + static_cast<std::size_t>(screen.columns);
+    std::fill(screen.cells.begin() + from, screen.cells.begin() + to, cell);
+    std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, set);
+}
+
+// Makes rows top to bottom the ring, the rows stored in screen order first.
+void make_ring(Screen& screen, int top, int bottom) {
+    if (screen.ring_turn != 0) {
+        std::ptrdiff_t width = screen.columns, turn = screen.ring_turn * width;
+        std::ptrdiff_t first = (screen.ring_top - 1) * width, end = screen.ring_bottom * width;
+        std::rotate(screen.cells.begin() + first, screen.cells.begin() + first + turn, screen.cells.begin() + end);
+        std::rotate(screen.set_by_program.begin() + first, screen.set_by_program.begin() + first + turn,
+                    screen.set_by_program.begin() + end);
+    }
+    screen.ring_top = top;
+    screen.ring_bottom = bottom;
+    screen.ring_turn = 0;
+}
+
+}  // namespace
+
 void blank_rows(Screen& screen, int first, int last, std::uint8_t attribute) {
-    if (first > last) return;
-    std::size_t from = cell_index(screen, first, 1), to = cell_index(screen, last, screen.columns) + 1;
-    std::fill(screen.cells.begin() + from, screen.cells.begin() + to, Cell{' ', attribute});
-    std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, 1);
-    ++screen.changes;
+    for (int row = first; row <= last; ++row) fill_row(screen, row, Cell{' ', attribute}, 1);
+    if (first <= last) ++screen.changes;
 }
 
 void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute) {
     if (top < bottom) {
-        std::size_t to = cell_index(screen, top, 1), from = cell_index(screen, top + 1, 1);
-        std::size_t end = cell_index(screen, bottom, screen.columns) + 1;
-        std::copy(screen.cells.begin() + from, screen.cells.begin() + end, screen.cells.begin() + to);
-        std::copy(screen.set_by_program.begin() + from, screen.set_by_program.begin() + end,
-                  screen.set_by_program.begin() + to);
+        if (top != screen.ring_top || bottom != screen.ring_bottom) make_ring(screen, top, bottom);
+        // The top row's place becomes the bottom row's.
+        if (++screen.ring_turn > bottom - top) screen.ring_turn = 0;
         screen.output->scrolled(screen, top, bottom);
     }
     blank_rows(screen, bottom, bottom, attribute);
 }
 
 void forget_rows(Screen& screen, int first, int last) {
-    std::size_t from = cell_index(screen, first, 1), to = cell_index(screen, last, screen.columns) + 1;
-    std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, 0);
+    for (int row = first; row <= last; ++row) {
+        std::size_t from = row_start(screen, row), to = from + static_cast<std::size_t>(screen.columns);
+        std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, 0);
+    }
 }
 
+void store_rows_in_order(Screen& screen) { make_ring(screen, 1, 0); }
+
 void scroll_whole_screen(Screen& screen) {
+    store_rows_in_order(screen);
     std::size_t width = static_cast<std::size_t>(screen.columns);
     std::copy(screen.cells.begin() + static_cast<std::ptrdiff_t>(width), screen.cells.end(), screen.cells.begin());
     std::copy(screen.set_by_program.begin() + static_cast<std::ptrdiff_t>(width), screen.set_by_program.end(),

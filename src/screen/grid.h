@@ -26,12 +26,18 @@ constexpr bool needs_line_end_first(std::size_t length, int column, int room) {
 // Every cell of rows first to last becomes a blank in the attribute.
 void blank_rows(Screen& screen, int first, int last, std::uint8_t attribute);
 
-// Rows top + 1 to bottom move up by one; row bottom becomes blank.
+// Rows top + 1 to bottom move up by one; row bottom becomes blank. The
+// cells stay where they are stored: the rows' ring turns instead.
+
 void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute);
 
 // The cells of rows first to last are no longer the program's: what the
 // terminal shows there is not known.
 void forget_rows(Screen& screen, int first, int last);
+
+// Stores every row in screen order again, for code that works on the
+// cells' storage as a whole.
+void store_rows_in_order(Screen& screen);
 
 // Every row moves up by one, as console output past the last row does;
 // the last row is not known.

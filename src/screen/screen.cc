@@ -29,6 +29,9 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     screen.cells.assign(cells, Cell{});
     screen.set_by_program.assign(cells, 0);
     screen.changes = 0;
+    screen.ring_top = 1;
+    screen.ring_bottom = 0;
+    screen.ring_turn = 0;
     screen.row = std::clamp(found.cursor_row, 1, screen.rows);
     screen.column = std::clamp(found.cursor_column, 1, screen.columns);
     screen.foreground = 7;

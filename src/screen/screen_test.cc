@@ -200,6 +200,30 @@ TEST(ScreenScroll, TwentyOneNamesScrollRowsFourToTwentyFive) {
     EXPECT_EQ(position(screen), (Position{25, 1}));
 }
 
+TEST(ScreenScroll, ScrollsOfAnotherRegionAfterManyScrollsKeepEveryRow) {
+    Screen screen;
+    start_screen_with(screen, found_at(25));
+    lay_out_scan_screen(screen);
+    for (int i = 1; i <= 30; ++i) show_line(screen, "N" + std::to_string(i));
+    // Rows 4 to 24 hold N10 to N30; now rows 1 to 12 scroll instead, twice.
+    set_text_region(screen, 1, 12);
+    screen.row = 12;
+    end_line(screen);
+    end_line(screen);
+    struct Row {
+        int row;
+        std::string text;
+    } rows[] = {{1, std::string(34, ' ') + "Working..."}, {2, "N10"}, {10, "N18"}, {11, ""}, {12, ""},
+                {13, "N19"}, {24, "N30"}, {25, ""}};
+    for (const Row& r : rows) EXPECT_EQ(row_text(screen, r.row), r.text) << r.row;
+    // And back to rows 4 to 25: the rows moved by both regions stay in order.
+    set_text_region(screen, 4, 25);
+    screen.row = 25;
+    end_line(screen);
+    struct Row after[] = {{3, "N11"}, {4, "N13"}, {9, "N18"}, {10, ""}, {12, "N19"}, {23, "N30"}, {24, ""}};
+    for (const Row& r : after) EXPECT_EQ(row_text(screen, r.row), r.text) << r.row;
+}
+
 TEST(ScreenScroll, SingleRowRegionIsBlankedOnLineEnd) {
     Screen screen;
     start_screen_with(screen, found_at(10));
