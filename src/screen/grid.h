@@ -16,6 +16,9 @@ constexpr bool is_acting_byte(std::uint8_t byte) {
     return byte == 0x07 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1c && byte <= 0x1f);
 }
 
+// A grid of the screen's size, every cell as the terminal had it: not known.
+void start_grid(Screen& screen);
+
 // The fit rule: a text longer than the room left on the row starts on the
 // next row, unless the row is still empty.
 constexpr bool needs_line_end_first(std::size_t length, int column, int room) {

@@ -65,6 +65,15 @@ struct Screen {
     // screen row ring_top + k is stored in the place of row ring_top +
     // (k + ring_turn) mod height. Rows outside it are stored in order.
     int ring_top = 1, ring_bottom = 0, ring_turn = 0;
+    // Per stored row: past its first `written` columns the row holds blanks
+    // in `blank_attribute` that the program set, so blanking it again only
+    // has to reach that far. Every change to the cells' storage keeps it
+    // true (grid.cc); `written` = columns claims nothing.
+    struct StoredRow {
+        int written = 0;
+        std::uint8_t blank_attribute = 0x07;
+    };
+    std::vector<StoredRow> stored_rows;
     std::uint64_t changes = 0;  // grows whenever a cell changes
 
     int row = 25, column = 1;  // print position; column may be columns + 1
