@@ -48,7 +48,7 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     screen.terminal = Terminal{};
     if (found.redirected) {
         screen.output = &kStreamOutput;
-        screen.stream.bytes.reserve(kRedirectedBufferBytes);
+        screen.stream.buffer.resize(kRedirectedBufferBytes);
     } else if (found.terminal) {
         screen.output = &kTerminalOutput;
         start_terminal(screen);

@@ -50,8 +50,9 @@ struct Terminal {
 
 // The redirected byte stream's side.
 struct Stream {
-    int column = 1;     // the output column that the fit rule and tabs use
-    std::string bytes;  // for standard output, not yet written
+    int column = 1;            // the output column that the fit rule and tabs use
+    std::vector<char> buffer;  // the block being gathered for standard output
+    std::size_t gathered = 0;  // bytes of it not yet written
 };
 
 struct Screen {
