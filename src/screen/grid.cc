@@ -2,39 +2,95 @@
 
 #include <algorithm>
 
-
 namespace screen {
+namespace {
+
+std::size_t row_start(const Screen& screen, int row) { return cell_index(screen, row, 1); }
+
+Screen::StoredRow& stored_row_of(Screen& screen, int row) {
+    return screen.stored_rows[static_cast<std::size_t>(stored_row(screen, row) - 1)];
+}
+
+// Cells up to last_column of the row may now hold anything.
+void note_written(Screen& screen, int row, int last_column) {
+    Screen::StoredRow& stored = stored_row_of(screen, row);
+    stored.written = std::max(stored.written, last_column);
+}
+
+// A scroll blanks a row the names wrote a few cells of: only those cells,
+// not the whole row, need blanking again.
+void blank_row(Screen& screen, int row, std::uint8_t attribute) {
+    Screen::StoredRow& stored = stored_row_of(screen, row);
+    std::size_t from = row_start(screen, row);
+    std::size_t count = static_cast<std::size_t>(stored.blank_attribute == attribute ? stored.written : screen.columns);
+    std::fill_n(screen.cells.begin() + static_cast<std::ptrdiff_t>(from), count, Cell{' ', attribute});
+    std::fill_n(screen.set_by_program.begin() + static_cast<std::ptrdiff_t>(from), count, 1);
+    stored.written = 0;
+    stored.blank_attribute = attribute;
+}
+
+// Makes rows top to bottom the ring, the rows stored in screen order first.
+void make_ring(Screen& screen, int top, int bottom) {
+    if (screen.ring_turn != 0) {
+        std::ptrdiff_t width = screen.columns, turn = screen.ring_turn * width;
+        std::ptrdiff_t first = (screen.ring_top - 1) * width, end = screen.ring_bottom * width;
+        std::rotate(screen.cells.begin() + first, screen.cells.begin() + first + turn, screen.cells.begin() + end);
+        std::rotate(screen.set_by_program.begin() + first, screen.set_by_program.begin() + first + turn,
+                    screen.set_by_program.begin() + end);
+        auto rows = screen.stored_rows.begin();
+        std::rotate(rows + screen.ring_top - 1, rows + screen.ring_top - 1 + screen.ring_turn, rows + screen.ring_bottom);
+    }
+    screen.ring_top = top;
+    screen.ring_bottom = bottom;
+    screen.ring_turn = 0;
+}
+
+}  // namespace
 
 void blank_rows(Screen& screen, int first, int last, std::uint8_t attribute) {
-    if (first > last) return;
-    std::size_t from = cell_index(screen, first, 1), to = cell_index(screen, last, screen.columns) + 1;
-    std::fill(screen.cells.begin() + from, screen.cells.begin() + to, Cell{' ', attribute});
-    std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, 1);
-    ++screen.changes;
+    for (int row = first; row <= last; ++row) blank_row(screen, row, attribute);
+    if (first <= last) ++screen.changes;
 }
 
 void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute) {
     if (top < bottom) {
-        std::size_t to = cell_index(screen, top, 1), from = cell_index(screen, top + 1, 1);
-        std::size_t end = cell_index(screen, bottom, screen.columns) + 1;
-        std::copy(screen.cells.begin() + from, screen.cells.begin() + end, screen.cells.begin() + to);
-        std::copy(screen.set_by_program.begin() + from, screen.set_by_program.begin() + end,
-                  screen.set_by_program.begin() + to);
+        if (top != screen.ring_top || bottom != screen.ring_bottom) make_ring(screen, top, bottom);
+        // The top row's place becomes the bottom row's.
+        if (++screen.ring_turn > bottom - top) screen.ring_turn = 0;
         screen.output->scrolled(screen, top, bottom);
     }
     blank_rows(screen, bottom, bottom, attribute);
 }
 
 void forget_rows(Screen& screen, int first, int last) {
-    std::size_t from = cell_index(screen, first, 1), to = cell_index(screen, last, screen.columns) + 1;
-    std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, 0);
+    for (int row = first; row <= last; ++row) {
+        std::size_t from = row_start(screen, row), to = from + static_cast<std::size_t>(screen.columns);
+        std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, 0);
+        stored_row_of(screen, row).written = screen.columns;
+    }
 }
 
+void start_grid(Screen& screen) {
+    std::size_t cells = static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns);
+    screen.cells.assign(cells, Cell{});
+    screen.set_by_program.assign(cells, 0);
+    // What the terminal showed at start is not known.
+    screen.stored_rows.assign(static_cast<std::size_t>(screen.rows), Screen::StoredRow{screen.columns, 0x07});
+    screen.ring_top = 1;
+    screen.ring_bottom = 0;
+    screen.ring_turn = 0;
+    screen.changes = 0;
+}
+
+void store_rows_in_order(Screen& screen) { make_ring(screen, 1, 0); }
+
 void scroll_whole_screen(Screen& screen) {
+    store_rows_in_order(screen);
     std::size_t width = static_cast<std::size_t>(screen.columns);
     std::copy(screen.cells.begin() + static_cast<std::ptrdiff_t>(width), screen.cells.end(), screen.cells.begin());
     std::copy(screen.set_by_program.begin() + static_cast<std::ptrdiff_t>(width), screen.set_by_program.end(),
               screen.set_by_program.begin());
+    std::rotate(screen.stored_rows.begin(), screen.stored_rows.begin() + 1, screen.stored_rows.end());
     forget_rows(screen, screen.rows, screen.rows);
 }
 
@@ -50,6 +106,7 @@ void put_glyph(Screen& screen, std::uint8_t byte) {
     std::size_t at = cell_index(screen, screen.row, screen.column);
     screen.cells[at] = Cell{byte, screen.attribute};
     screen.set_by_program[at] = 1;
+    note_written(screen, screen.row, screen.column);
     ++screen.changes;
     ++screen.column;
 }
@@ -133,6 +190,7 @@ void put_text(Screen& screen, core::TextView text) {
                     screen.cells[first + i] = Cell{static_cast<std::uint8_t>(text[at + i]), screen.attribute};
                     screen.set_by_program[first + i] = 1;
                 }
+                note_written(screen, screen.row, screen.column + static_cast<int>(run) - 1);
                 ++screen.changes;
                 screen.column += static_cast<int>(run);
                 at += run;

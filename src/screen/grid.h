@@ -16,6 +16,9 @@ constexpr bool is_acting_byte(std::uint8_t byte) {
     return byte == 0x07 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1c && byte <= 0x1f);
 }
 
+// A grid of the screen's size, every cell as the terminal had it: not known.
+void start_grid(Screen& screen);
+
 // The fit rule: a text longer than the room left on the row starts on the
 // next row, unless the row is still empty.
 constexpr bool needs_line_end_first(std::size_t length, int column, int room) {
@@ -26,12 +29,18 @@ constexpr bool needs_line_end_first(std::size_t length, int column, int room) {
 // Every cell of rows first to last becomes a blank in the attribute.
 void blank_rows(Screen& screen, int first, int last, std::uint8_t attribute);
 
-// Rows top + 1 to bottom move up by one; row bottom becomes blank.
+// Rows top + 1 to bottom move up by one; row bottom becomes blank. The
+// cells stay where they are stored: the rows' ring turns instead.
+
 void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute);
 
 // The cells of rows first to last are no longer the program's: what the
 // terminal shows there is not known.
 void forget_rows(Screen& screen, int first, int last);
+
+// Stores every row in screen order again, for code that works on the
+// cells' storage as a whole.
+void store_rows_in_order(Screen& screen);
 
 // Every row moves up by one, as console output past the last row does;
 // the last row is not known.

@@ -1,13 +1,33 @@
 #include "screen/redirected.h"
 
+#include <cstring>
+
 #include "screen/grid.h"
 
 namespace screen {
 namespace {
 
-void gather(Screen& screen, char byte) {
-    screen.stream.bytes.push_back(byte);
-    if (screen.stream.bytes.size() >= kRedirectedBufferBytes) write_redirected(screen);
+// The bytes that are not simply written and counted: 00h is dropped, 09h
+// to 0Dh move the output column their own way or end the line.
+constexpr bool is_special(std::uint8_t byte) { return byte <= 0x0d && ((0x3e01u >> byte) & 1u) != 0; }
+
+// Appends bytes, writing the buffer each time it is full, so the writes
+// fall exactly where they would if every byte were gathered on its own.
+void gather(Screen& screen, const char* bytes, std::size_t count) {
+    Stream& stream = screen.stream;
+    for (;;) {
+        std::size_t room = kRedirectedBufferBytes - stream.gathered;
+        if (count < room) {
+            std::memcpy(stream.buffer.data() + stream.gathered, bytes, count);
+            stream.gathered += count;
+            return;
+        }
+        std::memcpy(stream.buffer.data() + stream.gathered, bytes, room);
+        stream.gathered = kRedirectedBufferBytes;
+        bytes += room;
+        count -= room;
+        write_redirected(screen);
+    }
 }
 
 void stream_show_text(Screen& screen, core::TextView text) {
@@ -32,8 +52,7 @@ void nothing_resized(Screen&, int, int) {}
 }  // namespace
 
 void redirected_line_end(Screen& screen) {
-    gather(screen, '\r');
-    gather(screen, '\n');
+    gather(screen, "\r\n", 2);
     screen.stream.column = 1;
 }
 
@@ -47,22 +66,34 @@ void redirected_byte(Screen& screen, std::uint8_t byte) {
     case 0x0c: screen.stream.column = 1; break;
     default: ++screen.stream.column; break;
     }
-    gather(screen, static_cast<char>(byte));
+    char written = static_cast<char>(byte);
+    gather(screen, &written, 1);
 }
 
 void redirected_text(Screen& screen, core::TextView text) {
-    for (char byte : text) redirected_byte(screen, static_cast<std::uint8_t>(byte));
+    const char* bytes = text.data();
+    std::size_t size = text.size(), at = 0;
+    while (at < size) {
+        std::size_t end = at;
+        while (end < size && !is_special(static_cast<std::uint8_t>(bytes[end]))) ++end;
+        if (end > at) {
+            gather(screen, bytes + at, end - at);
+            screen.stream.column += static_cast<int>(end - at);
+        }
+        if (end == size) break;
+        redirected_byte(screen, static_cast<std::uint8_t>(bytes[end]));
+        at = end + 1;
+    }
 }
 
 void write_redirected(Screen& screen) {
-    if (screen.stream.bytes.empty()) return;
-    // Taken out first: a termination signal that cuts the write short must
-    // not make these bytes go out a second time at the end.
-    std::string out;
-    out.swap(screen.stream.bytes);
-    platform::write_output(screen.console, out.data(), out.size());
-    out.clear();
-    screen.stream.bytes.swap(out);
+    Stream& stream = screen.stream;
+    if (stream.gathered == 0) return;
+    // Counted out first: a termination signal that cuts the write short
+    // must not make these bytes go out a second time at the end.
+    std::size_t count = stream.gathered;
+    stream.gathered = 0;
+    platform::write_output(screen.console, stream.buffer.data(), count);
 }
 
 const Output kStreamOutput = {

@@ -192,5 +192,64 @@ TEST_F(Redirected, LargeOutputGoesOutInBufferSizedWrites) {
     EXPECT_EQ(sizes[0], kRedirectedBufferBytes);
 }
 
+// Texts are taken in runs of plain bytes; the stream, the output column and
+// where each write falls must be exactly those of taking them byte by byte,
+// also when a run or a CR LF meets the edge of the 64 KiB buffer.
+TEST_F(Redirected, TextInRunsGivesTheSameBytesAndWritesAsByteByByte) {
+    std::FILE* other = std::tmpfile();
+    ASSERT_NE(other, nullptr);
+    Screen by_byte;
+    ScreenStart found;
+    found.redirected = true;
+    start_screen_with(by_byte, found);
+    by_byte.console.output_handle = fileno(other);
+
+    const char specials[] = {'\0', '\t', '\n', '\v', '\f', '\r', '\a', '\x1b', '\xff'};
+    unsigned seed = 7;
+    auto next = [&seed](unsigned below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    std::size_t total = 0;
+    while (total < 3 * kRedirectedBufferBytes) {
+        std::string text(next(300), 'n');
+        for (char& byte : text)
+            if (next(8) == 0) byte = specials[next(sizeof specials)];
+        redirected_text(screen_, text);
+        for (char byte : text) redirected_byte(by_byte, static_cast<std::uint8_t>(byte));
+        if (next(3) == 0) {
+            redirected_line_end(screen_);
+            redirected_line_end(by_byte);
+        }
+        ASSERT_EQ(screen_.stream.column, by_byte.stream.column);
+        total += text.size();
+    }
+    EXPECT_EQ(fake_sys::write_sizes(fileno(file_)), fake_sys::write_sizes(fileno(other)));
+    EXPECT_GE(fake_sys::write_sizes(fileno(file_)).size(), 2u);
+    std::string in_runs = output();
+    flush_screen(by_byte);
+    std::string bytes;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        ssize_t got = pread(fileno(other), buffer, sizeof buffer, at);
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+    EXPECT_EQ(in_runs, bytes);
+    std::fclose(other);
+}
+
+TEST_F(Redirected, LineEndAcrossTheBufferEdgeIsSplitWhereTheBufferFills) {
+    int fd = fileno(file_);
+    show_text(screen_, std::string(kRedirectedBufferBytes - 1, 'a'));
+    end_line(screen_);
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{kRedirectedBufferBytes}));
+    std::string all = output();
+    EXPECT_EQ(all.size(), kRedirectedBufferBytes + 1);
+    EXPECT_EQ(all.substr(kRedirectedBufferBytes - 2), "a\r\n");
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{kRedirectedBufferBytes, 1}));
+}
+
 }  // namespace
 }  // namespace screen

@@ -25,10 +25,7 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     // A grid needs a row that scrolls and the bottom row below it.
     screen.rows = std::max(found.rows, 2);
     screen.columns = std::max(found.columns, 1);
-    std::size_t cells = static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns);
-    screen.cells.assign(cells, Cell{});
-    screen.set_by_program.assign(cells, 0);
-    screen.changes = 0;
+    start_grid(screen);
     screen.row = std::clamp(found.cursor_row, 1, screen.rows);
     screen.column = std::clamp(found.cursor_column, 1, screen.columns);
     screen.foreground = 7;
@@ -51,7 +48,7 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     screen.terminal = Terminal{};
     if (found.redirected) {
         screen.output = &kStreamOutput;
-        screen.stream.bytes.reserve(kRedirectedBufferBytes);
+        screen.stream.buffer.resize(kRedirectedBufferBytes);
     } else if (found.terminal) {
         screen.output = &kTerminalOutput;
         start_terminal(screen);

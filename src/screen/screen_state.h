@@ -45,21 +45,36 @@ struct Terminal {
     std::string bytes;                  // drawn, not yet written
     bool write_in_progress = false;     // a write that has not come back
     long long last_written_ms = 0;
+    int operations_until_clock = 1;  // screen operations until the clock is looked at
 };
 
 // The redirected byte stream's side.
 struct Stream {
-    int column = 1;     // the output column that the fit rule and tabs use
-    std::string bytes;  // for standard output, not yet written
+    int column = 1;            // the output column that the fit rule and tabs use
+    std::vector<char> buffer;  // the block being gathered for standard output
+    std::size_t gathered = 0;  // bytes of it not yet written
 };
 
 struct Screen {
     // The model.
     int rows = 25, columns = 80;
-    std::vector<Cell> cells;  // row by row
+    std::vector<Cell> cells;  // row by row, in the order the ring says
     // 1 where the program has set the cell. The other cells show whatever
     // the terminal had when the program started, and are never drawn.
     std::vector<std::uint8_t> set_by_program;
+    // The rows that scroll are kept as a ring, so a scroll moves no cells:
+    // screen row ring_top + k is stored in the place of row ring_top +
+    // (k + ring_turn) mod height. Rows outside it are stored in order.
+    int ring_top = 1, ring_bottom = 0, ring_turn = 0;
+    // Per stored row: past its first `written` columns the row holds blanks
+    // in `blank_attribute` that the program set, so blanking it again only
+    // has to reach that far. Every change to the cells' storage keeps it
+    // true (grid.cc); `written` = columns claims nothing.
+    struct StoredRow {
+        int written = 0;
+        std::uint8_t blank_attribute = 0x07;
+    };
+    std::vector<StoredRow> stored_rows;
     std::uint64_t changes = 0;  // grows whenever a cell changes
 
     int row = 25, column = 1;  // print position; column may be columns + 1
@@ -84,8 +99,14 @@ struct Screen {
     platform::Console console;
 };
 
+// Where a screen row is stored.
+inline int stored_row(const Screen& screen, int row) {
+    if (row < screen.ring_top || row > screen.ring_bottom) return row;
+    int turned = row + screen.ring_turn;
+    return turned > screen.ring_bottom ? turned - (screen.ring_bottom - screen.ring_top + 1) : turned;
+}
 inline std::size_t cell_index(const Screen& screen, int row, int column) {
-    return static_cast<std::size_t>((row - 1) * screen.columns + (column - 1));
+    return static_cast<std::size_t>((stored_row(screen, row) - 1) * screen.columns + (column - 1));
 }
 inline const Cell& cell_at(const Screen& screen, int row, int column) {
     return screen.cells[cell_index(screen, row, column)];

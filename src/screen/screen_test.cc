@@ -200,6 +200,68 @@ TEST(ScreenScroll, TwentyOneNamesScrollRowsFourToTwentyFive) {
     EXPECT_EQ(position(screen), (Position{25, 1}));
 }
 
+TEST(ScreenScroll, ScrollsOfAnotherRegionAfterManyScrollsKeepEveryRow) {
+    Screen screen;
+    start_screen_with(screen, found_at(25));
+    lay_out_scan_screen(screen);
+    for (int i = 1; i <= 30; ++i) show_line(screen, "N" + std::to_string(i));
+    // Rows 4 to 24 hold N10 to N30; now rows 1 to 12 scroll instead, twice.
+    set_text_region(screen, 1, 12);
+    screen.row = 12;
+    end_line(screen);
+    end_line(screen);
+    struct Row {
+        int row;
+        std::string text;
+    } rows[] = {{1, std::string(34, ' ') + "Working..."}, {2, "N10"}, {10, "N18"}, {11, ""}, {12, ""},
+                {13, "N19"}, {24, "N30"}, {25, ""}};
+    for (const Row& r : rows) EXPECT_EQ(row_text(screen, r.row), r.text) << r.row;
+    // And back to rows 4 to 25: the rows moved by both regions stay in order.
+    set_text_region(screen, 4, 25);
+    screen.row = 25;
+    end_line(screen);
+    struct Row after[] = {{3, "N11"}, {4, "N13"}, {9, "N18"}, {10, ""}, {12, "N19"}, {23, "N30"}, {24, ""}};
+    for (const Row& r : after) EXPECT_EQ(row_text(screen, r.row), r.text) << r.row;
+}
+
+// Blanking reaches only as far as a row was written since its last blank.
+// Random work on two screens, one of which is told before every operation
+// that all of every row may have been written: every cell, its attribute
+// and whether the program set it must come out the same on both.
+TEST(ScreenScroll, BlankingOnlyTheWrittenCellsGivesTheSameGrid) {
+    Screen quick, full;
+    start_screen_with(quick, found_at(25));
+    start_screen_with(full, found_at(25));
+    const char pieces[] = {'A', 'b', '7', ' ', '\t', '\n', '\r', '\v', '\f', '\x1c', '\x1d', '\x1e', '\x1f', '\xb0'};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        for (Screen::StoredRow& row : full.stored_rows) row.written = full.columns;
+        unsigned what = next(20);
+        std::string text;
+        int length = static_cast<int>(next(30));
+        for (int i = 0; i < length; ++i) text += next(4) == 0 ? pieces[next(sizeof pieces)] : 'x';
+        for (Screen* screen : {&quick, &full}) {
+            if (what == 0) set_colours(*screen, 15 - step % 3, step % 5);
+            else if (what == 1) set_text_region(*screen, 1 + step % 7, 25 - step % 4);
+            else if (what == 2) tab_to_column(*screen, step % 90);
+            else if (what == 3) clear_screen(*screen);
+            else show_line(*screen, text);
+        }
+        ASSERT_EQ(position(quick), position(full)) << step;
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                ASSERT_EQ(cell_at(quick, row, column).byte, cell_at(full, row, column).byte) << step;
+                ASSERT_EQ(attribute_at(quick, row, column), attribute_at(full, row, column)) << step;
+                ASSERT_EQ(set_by_program(quick, row, column), set_by_program(full, row, column)) << step;
+            }
+        }
+    }
+}
+
 TEST(ScreenScroll, SingleRowRegionIsBlankedOnLineEnd) {
     Screen screen;
     start_screen_with(screen, found_at(10));

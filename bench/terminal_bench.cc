@@ -1,0 +1,208 @@
+// The screen on a terminal against the same run redirected: build/namepik
+// on a generated listing, once with standard output on a pseudo-terminal
+// that is read as fast as it can be, once with it on /dev/null, in
+// interleaved pairs. Prints the medians, their ratio, the bytes the
+// terminal received and the writes each run made.
+//
+//   terminal_bench [--lines N] [--pairs P] [--listing FILE]
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double seconds_now() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The same mix of lines as the whole-run benchmarks: directory lines that
+// give a name, scanner lines with paths too long to keep, lines without a
+// period, short names.
+void write_listing(const std::string& path, long lines) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) std::exit(2);
+    for (long i = 0; i < lines; ++i) {
+        switch (i % 4) {
+        case 0: std::fprintf(out, "F%07ld.COM   47845  04-09-91\r\n", i % 10000000); break;
+        case 1: std::fprintf(out, "   C:\\DOS\\SUB\\F%06ld.EXE  infected\r\n", i % 1000000); break;
+        case 2: std::fprintf(out, "        %ld file(s)     222266 bytes\r\n", i); break;
+        default: std::fprintf(out, "A:\\X%ld.SYS\r\n", i % 1000); break;
+        }
+    }
+    std::fclose(out);
+}
+
+struct RunResult {
+    double seconds = 0;
+    long long terminal_bytes = 0;  // what the pseudo-terminal's reader got
+    long long writes = 0;          // write calls of the whole process
+    double user = 0, system = 0;   // processor time of the program
+};
+
+// The write calls a finished child made, read before it is reaped.
+long long write_calls_of(pid_t child) {
+    std::ifstream io("/proc/" + std::to_string(child) + "/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "syscw:") return value;
+    return -1;
+}
+
+pid_t start(const std::string& binary, const std::string& dir, int output) {
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (isatty(output)) ioctl(output, TIOCSCTTY, 0);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, STDIN_FILENO);
+        dup2(output, STDOUT_FILENO);
+        for (int fd = 3; fd < 64; ++fd) close(fd);
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        execl(binary.c_str(), binary.c_str(), "SRC.TXT", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+RunResult finish(pid_t child, double started) {
+    RunResult result;
+    siginfo_t info;
+    waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
+    result.seconds = seconds_now() - started;
+    result.writes = write_calls_of(child);
+    struct rusage usage {};
+    wait4(child, nullptr, 0, &usage);
+    result.user = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+    result.system = static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+    return result;
+}
+
+RunResult run_redirected(const std::string& binary, const std::string& dir) {
+    unlink((dir + "/BADFILES.LST").c_str());
+    int null_out = open("/dev/null", O_WRONLY);
+    double started = seconds_now();
+    pid_t child = start(binary, dir, null_out);
+    close(null_out);
+    return finish(child, started);
+}
+
+// The terminal is 80 by 25 and answers the cursor question at once, as a
+// terminal emulator does; everything else it receives is only counted.
+RunResult run_on_terminal(const std::string& binary, const std::string& dir) {
+    unlink((dir + "/BADFILES.LST").c_str());
+    struct winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::exit(3);
+    double started = seconds_now();
+    pid_t child = start(binary, dir, slave);
+    close(slave);
+    RunResult result;
+    std::vector<char> buffer(1 << 16);
+    std::string tail;  // the last bytes, for a question split across reads
+    bool answered = false;
+    for (;;) {
+        ssize_t got = read(master, buffer.data(), buffer.size());
+        if (got <= 0) break;  // EIO once the program has closed its side
+        result.terminal_bytes += got;
+        if (!answered) {
+            tail.append(buffer.data(), static_cast<std::size_t>(got));
+            if (tail.find("\x1b[6n") != std::string::npos) {
+                const char reply[] = "\x1b[25;1R";
+                if (write(master, reply, sizeof reply - 1) < 0) std::exit(4);
+                answered = true;
+            }
+            if (tail.size() > 8) tail.erase(0, tail.size() - 8);
+        }
+    }
+    RunResult done = finish(child, started);
+    close(master);
+    done.terminal_bytes = result.terminal_bytes;
+    return done;
+}
+
+template <typename T, typename Get>
+double median(const std::vector<T>& runs, Get get) {
+    std::vector<double> values;
+    for (const T& run : runs) values.push_back(static_cast<double>(get(run)));
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long lines = 10000000;
+    int pairs = 5;
+    std::string listing;
+    std::string binary = NAMEPIK_BINARY;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--lines")) lines = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--pairs")) pairs = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--listing")) listing = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--binary")) binary = argv[i + 1];
+    }
+    char name[] = "/tmp/npterm.XXXXXX";
+    std::string dir = mkdtemp(name);
+    std::string source = dir + "/SRC.TXT";
+    if (listing.empty()) write_listing(source, lines);
+    else if (symlink(listing.c_str(), source.c_str()) != 0) return 2;
+
+    std::vector<RunResult> terminal, redirected;
+    run_redirected(binary, dir);  // the listing into the page cache
+    for (int pair = 0; pair < pairs; ++pair) {
+        // Which one goes first alternates, so neither always finds the
+        // caches the other left.
+        if (pair % 2 == 0) {
+            terminal.push_back(run_on_terminal(binary, dir));
+            redirected.push_back(run_redirected(binary, dir));
+        } else {
+            redirected.push_back(run_redirected(binary, dir));
+            terminal.push_back(run_on_terminal(binary, dir));
+        }
+    }
+    struct stat list {};
+    stat((dir + "/BADFILES.LST").c_str(), &list);
+    long long list_writes = (list.st_size + 511) / 512;
+
+    double on_terminal = median(terminal, [](const RunResult& r) { return r.seconds; });
+    double on_null = median(redirected, [](const RunResult& r) { return r.seconds; });
+    std::printf("listing: %s lines, %d pairs; list file %lld bytes (%lld writes of 512)\n",
+                listing.empty() ? std::to_string(lines).c_str() : listing.c_str(), pairs,
+                static_cast<long long>(list.st_size), list_writes);
+    auto user = [](const RunResult& r) { return r.user; };
+    auto system = [](const RunResult& r) { return r.system; };
+    auto other_writes = [&](const RunResult& r) { return r.writes - list_writes; };
+    std::printf("%-26s %9s %7s %7s %12s %13s\n", "standard output", "median s", "user", "system", "to terminal",
+                "other writes");
+    std::printf("%-26s %9.3f %7.3f %7.3f %12s %13.0f\n", "/dev/null", on_null, median(redirected, user),
+                median(redirected, system), "-", median(redirected, other_writes));
+    std::printf("%-26s %9.3f %7.3f %7.3f %12.0f %13.0f\n", "pseudo-terminal", on_terminal, median(terminal, user),
+                median(terminal, system), median(terminal, [](const RunResult& r) { return r.terminal_bytes; }),
+                median(terminal, other_writes));
+    std::printf("ratio terminal / redirected: %.3f\n", on_terminal / on_null);
+
+    unlink((dir + "/BADFILES.LST").c_str());
+    unlink(source.c_str());
+    rmdir(dir.c_str());
+    return 0;
+}
