@@ -102,6 +102,14 @@ int start_program(int argc, char** argv) {
             screen::flush_screen(static_cast<namepik::Run*>(context)->screen);
         };
         run->channels.before_wait_context = run.get();
+        platform::TerminalFollower follower;
+        follower.give_back = [](void* context) { screen::give_back_for_stop(static_cast<namepik::Run*>(context)->screen); };
+        follower.take_again = [](void* context) {
+            screen::take_back_after_stop(static_cast<namepik::Run*>(context)->screen);
+        };
+        follower.new_size = [](void* context) { screen::follow_new_size(static_cast<namepik::Run*>(context)->screen); };
+        follower.context = run.get();
+        platform::follow_terminal_signals(follower);
         namepik::run_name_list(*run, platform::raw_command_tail(argc, argv));
     } catch (const core::ProgramEnd& end) {
         end_reason = end.end_reason;

@@ -94,6 +94,30 @@ void scroll_whole_screen(Screen& screen) {
     forget_rows(screen, screen.rows, screen.rows);
 }
 
+void console_cursor(const Screen& screen, int* row, int* column) {
+    if (screen.console_row > 0) {
+        *row = screen.console_row;
+        *column = screen.console_column;
+    } else {
+        *row = screen.row;
+        *column = screen.column;
+    }
+}
+
+std::uint8_t console_attribute(const Screen& screen, int row, int column) {
+    std::size_t at = cell_index(screen, row, column);
+    return screen.set_by_program[at] ? screen.cells[at].attribute : std::uint8_t{0x07};
+}
+
+void put_console_glyph(Screen& screen, int row, int column, std::uint8_t byte) {
+    std::uint8_t attribute = console_attribute(screen, row, column);
+    std::size_t at = cell_index(screen, row, column);
+    screen.cells[at] = Cell{byte, attribute};
+    screen.set_by_program[at] = 1;
+    note_written(screen, row, column);
+    ++screen.changes;
+}
+
 void line_end(Screen& screen) {
     screen.column = 1;
     if (screen.row == screen.rows) screen.row = screen.region_bottom;

@@ -4,6 +4,8 @@
 // operation tells the output when it is done.
 #pragma once
 
+#include <cstdint>
+
 #include "core/text.h"
 #include "screen/screen_state.h"
 
@@ -19,10 +21,10 @@ void model_end_line(Screen& screen);
 void model_tab_to_column(Screen& screen, int column);
 void model_set_text_region(Screen& screen, int top, int bottom);
 
-// Console text has ended a line on the screen itself, outside the grid's
-// rules: the row it wrote on holds the console's text, which the model
-// does not know, and from the last row the whole screen moved up by one.
-// Gives the row the console wrote on.
-int model_console_line_end(Screen& screen);
+// A byte of console text as the console writes it at its cursor: a glyph
+// into the cell there, in that cell's colours, wrapping past the last
+// column; CR to column 1; LF to the next row, and on the last row the whole
+// screen moves up by one.
+void model_console_byte(Screen& screen, std::uint8_t byte);
 
 }  // namespace screen

@@ -86,10 +86,10 @@ void expect_given_back(const TerminalScreen& screen, int cursor_row) {
     EXPECT_TRUE(screen.modes_as_found);
 }
 
-// Rows below the names' region, and columns the terminal gained, are blank
-// in the colours the program writes in at that moment.
+// Rows the terminal gains are blank in the colours the program writes in
+// at that moment, as rows scrolled in are; the screen keeps its width, so
+// columns it gains stay the terminal's.
 TEST(TerminalChange, ShrunkTo60By20TheNamesScrollInTheRowsThatAreLeft) {
-    GTEST_SKIP() << "not mended yet: a resize is not followed yet";
     FedRun fed(fed_run(25, 80));
     ASSERT_GE(fed.feed, 0);
     ASSERT_TRUE(fed.feed_names(1, 30));
@@ -116,7 +116,6 @@ TEST(TerminalChange, ShrunkTo60By20TheNamesScrollInTheRowsThatAreLeft) {
 }
 
 TEST(TerminalChange, ShrunkAndRestoredEndsAsIfNeverResized) {
-    GTEST_SKIP() << "not mended yet: a resize is not followed yet";
     FedRun fed(fed_run(25, 80));
     ASSERT_GE(fed.feed, 0);
     ASSERT_TRUE(fed.feed_names(1, 30));
@@ -134,7 +133,6 @@ TEST(TerminalChange, ShrunkAndRestoredEndsAsIfNeverResized) {
 // The terminal brings rows back from its history when it grows, moving
 // what it shows down: the program draws its screen again in its place.
 TEST(TerminalChange, GrownTo100By30TheScreenIsDrawnAgainInItsPlace) {
-    GTEST_SKIP() << "not mended yet: a resize is not followed yet";
     TerminalRun run = fed_run(25, 80);
     for (int line = 1; line <= 30; ++line) run.shown_before += "shell line " + std::to_string(line) + "\r\n";
     FedRun fed(run);
@@ -151,7 +149,7 @@ TEST(TerminalChange, GrownTo100By30TheScreenIsDrawnAgainInItsPlace) {
     rows.resize(30);
     EXPECT_EQ(screen_differences(screen, rows,
                                  [](int row, int column) {
-                                     if (column > 80) return kBright;
+                                     if (column > 80) return kTerminalDefault;
                                      if (row == 1) return column <= 79 ? kBanner : kGrey;
                                      if (row == 2) return kGrey;
                                      if (row == 3) return column <= 44 ? kBright : kGrey;
@@ -168,7 +166,6 @@ TEST(TerminalChange, GrownTo100By30TheScreenIsDrawnAgainInItsPlace) {
 // restores no modes of its own. Continued, the program takes the terminal
 // again and draws its screen. The list file is not touched by either.
 TEST(TerminalChange, StoppedAndContinuedGivesTheTerminalBackAndTakesItAgain) {
-    GTEST_SKIP() << "not mended yet: a stop does not give the terminal back yet";
     TerminalScreen expected = plain_run(40, 25, 80);
     std::string shell_lines = "\r\n[1]+  Stopped                 namepik FEED.TXT\r\n";
     for (int line = 1; line <= 30; ++line) shell_lines += "shell line " + std::to_string(line) + "\r\n";
@@ -243,7 +240,6 @@ TEST(TerminalChange, StartedInTheBackgroundRunsOnceInTheForeground) {
 // The report and the prompt are part of the screen: a resize while the
 // prompt waits draws them again with the rest.
 TEST(TerminalChange, ResizedWhileTheKeyPromptWaitsTheScreenIsDrawnAgain) {
-    GTEST_SKIP() << "not mended yet: a resize is not followed yet";
     ScratchDir dir;
     TerminalRun run;
     run.args = {"NONE.TXT"};
@@ -263,7 +259,8 @@ TEST(TerminalChange, ResizedWhileTheKeyPromptWaitsTheScreenIsDrawnAgain) {
                                      "Hit any key to return to system"};
     rows.resize(30);
     auto colours = [](int row, int column) {
-        if (column > 80 || row > 25) return kBright;
+        if (column > 80) return kTerminalDefault;
+        if (row > 25) return kBright;
         if (row == 1) return column <= 79 ? kBanner : kGrey;
         if (row == 3) return column <= 44 ? kBright : kGrey;
         return kGrey;

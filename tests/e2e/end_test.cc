@@ -12,7 +12,6 @@ namespace {
 // Below the region's last row the console's line ends move the cursor on
 // while the print position stays: the prompt must not land on the report.
 TEST(TerminalEnd, ReportAndPromptOnATallerTerminalFollowEachOther) {
-    GTEST_SKIP() << "not mended yet: the end on a taller terminal still puts the cursor back at the print position";
     ScratchDir dir;
     dir.write("SRC.TXT", numbered_lines(30) + std::string(40000, 'z'));
     TerminalRun run;
@@ -64,7 +63,6 @@ constexpr Colours kBanner = {14, 1}, kBright = {15, 0}, kGrey = {7, 0}, kTermina
 // The shell's next prompt and command go on the row after the prompt, so
 // the report stays to be read.
 TEST(TerminalEnd, ALineTypedAfterTheEndOnATallTerminalLeavesTheReport) {
-    GTEST_SKIP() << "not mended yet: the end on a taller terminal still puts the cursor back at the print position";
     ScratchDir dir;
     dir.write("SRC.TXT", numbered_lines(30) + std::string(40000, 'z'));
     TerminalRun run;
@@ -106,7 +104,6 @@ TEST(TerminalEnd, ALineTypedAfterTheEndOnATallTerminalLeavesTheReport) {
 // the names, so the report and the prompt land on rows that hold a name in
 // bright white and the clear's light grey after it.
 TEST(TerminalEnd, ReportAndPromptTakeEachCellsColours) {
-    GTEST_SKIP() << "not mended yet: the report still takes one colour for the whole line";
     ScratchDir dir;
     dir.write("SRC.TXT", numbered_lines(5) + bytes("AB\x0b" "C.TXT\r\n") + std::string(40000, 'z'));
     TerminalRun run;

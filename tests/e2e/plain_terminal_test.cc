@@ -32,7 +32,6 @@ std::string as_passed_on(const std::string& written) {
 }
 
 TEST(PlainTerminal, DumbOrUnnamedTerminalGetsTheRedirectedText) {
-    GTEST_SKIP() << "not mended yet: a dumb terminal still gets escape sequences";
     for (std::string term : {"TERM=dumb", "TERM", "TERM="}) {
         SCOPED_TRACE(term);
         {
@@ -72,7 +71,6 @@ TEST(PlainTerminal, DumbOrUnnamedTerminalGetsTheRedirectedText) {
 }
 
 TEST(PlainTerminal, NoColorDrawsTheSameScreenWithoutColours) {
-    GTEST_SKIP() << "not mended yet: NO_COLOR is not looked at yet";
     ScratchDir dir;
     dir.write("SRC.TXT", numbered_lines(30) + std::string(40000, 'z'));
     TerminalRun run;

@@ -266,7 +266,14 @@ struct TerminalSession::State {
         return true;
     }
 
-    TerminalScreen snapshot() const {
+    bool shows(const std::string& text) const {
+        TerminalScreen now = snapshot(false);
+        for (int row = 1; row <= now.rows; ++row)
+            if (now.row_text(row).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TerminalScreen snapshot(bool with_output = true) const {
         TerminalScreen result;
         struct termios modes;
         if (tcgetattr(master, &modes) == 0) {
@@ -293,7 +300,7 @@ struct TerminalSession::State {
         result.cursor_row = cursor.row + 1;
         result.cursor_column = cursor.col + 1;
         result.cursor_visible = emulator.cursor_visible;
-        result.output = output;
+        if (with_output) result.output = output;
         return result;
     }
 };
@@ -373,9 +380,7 @@ bool TerminalSession::read_until(const std::string& text, int timeout_ms) {
 bool TerminalSession::read_until_shown(const std::string& text, int timeout_ms) {
     long long deadline = now_ms() + timeout_ms;
     for (;;) {
-        TerminalScreen now = state->snapshot();
-        for (int row = 1; row <= now.rows; ++row)
-            if (now.row_text(row).find(text) != std::string::npos) return true;
+        if (state->shows(text)) return true;
         if (now_ms() > deadline || !state->pump(50)) return false;
     }
 }
@@ -449,7 +454,9 @@ TerminalScreen TerminalSession::finish() {
             type(run.keys_while_running);
             running_keys_sent = true;
         }
-        if (prompt_seen < 0 && s.output.find(prompt) != std::string::npos) {
+        // The prompt's bytes may come with colour changes between them:
+        // it is looked for on the terminal.
+        if (prompt_seen < 0 && s.shows(prompt)) {
             prompt_seen = now_ms();
             if (!run.keys_on_prompt.empty()) type(run.keys_on_prompt);
         }
