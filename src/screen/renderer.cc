@@ -95,12 +95,13 @@ void reset_colours(Terminal& terminal) {
 }
 
 // Where the cursor is left when the terminal is given back: at the print
-// position, or below the console text when that went on further down (on
-// a terminal taller than the region), so the shell never writes over it.
+// position, or once console text has been written, where the console left
+// it, which is below that text also where it went on past the region's
+// last row (on a taller terminal): the shell never writes over it.
 void cursor_for_the_shell(const Screen& screen, int* row, int* column) {
     *row = screen.row;
     *column = std::min(screen.column, screen.columns);
-    if (screen.console_row > screen.row) {
+    if (screen.console_row > 0) {
         *row = screen.console_row;
         *column = screen.console_column;
     }

@@ -216,6 +216,44 @@ TEST(TerminalChange, StoppedAndContinuedGivesTheTerminalBackAndTakesItAgain) {
     }
 }
 
+// Stopped while the key prompt waits, the program gives the terminal back
+// with the cursor behind the prompt; continued, it waits for its key again
+// in the key wait's own modes.
+TEST(TerminalChange, StoppedAtTheKeyPromptWaitsForItsKeyAgain) {
+    ScratchDir plain_dir;
+    TerminalRun plain;
+    plain.args = {"NONE.TXT"};
+    TerminalScreen expected = run_in_terminal(plain_dir, plain);
+
+    ScratchDir dir;
+    TerminalRun run = plain;
+    run.under_shell = true;
+    // The shell only names the window, so the terminal shows what the
+    // program left.
+    run.shell_on_stop = "\x1b]2;stopped\x07";
+    TerminalSession session(dir, run);
+    ASSERT_TRUE(session.read_until_shown("Hit any key to return to system"));
+    session.read_until_quiet(400);  // past the prompt's pause
+    session.signal_foreground(SIGTSTP);
+    ASSERT_TRUE(session.read_until("stopped"));
+    session.read_until_quiet(100);
+    TerminalScreen stopped = session.screen();
+    EXPECT_EQ(stopped.row_text(7), "Hit any key to return to system");
+    EXPECT_EQ(stopped.cursor_row, 7);
+    EXPECT_EQ(stopped.cursor_column, 32);
+    EXPECT_TRUE(stopped.cursor_visible);
+    EXPECT_TRUE(stopped.modes_as_found);
+
+    session.bring_to_foreground();
+    session.read_until_quiet(300);
+    EXPECT_FALSE(session.echo_on());
+    TerminalScreen screen = session.finish();
+    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_FALSE(screen.ended_before_late_keys);
+    EXPECT_EQ(screen_differences(screen, expected), "");
+    expect_given_back(screen, 8);
+}
+
 // Started in the background, the program stops before it takes the
 // terminal, and runs as usual once brought to the foreground.
 TEST(TerminalChange, StartedInTheBackgroundRunsOnceInTheForeground) {
