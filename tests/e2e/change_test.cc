@@ -286,7 +286,9 @@ TEST(TerminalChange, ResizedWhileTheKeyPromptWaitsTheScreenIsDrawnAgain) {
     ASSERT_TRUE(session.read_until("Hit any key to return to system"));
     session.read_until_quiet(100);
     session.resize(30, 100);
-    session.read_until_quiet(300);
+    // The terminal is cleared and drawn again while the prompt waits.
+    ASSERT_TRUE(session.read_until("\x1b[2J"));
+    session.read_until_quiet(100);
 
     std::vector<std::string> rows = {without_trailing_blanks(banner_line()),
                                      "",
