@@ -12,7 +12,11 @@ configure = cmake -S . -B $(BUILD) --log-level=WARNING -DCMAKE_BUILD_TYPE=Releas
 configure_tests = $(configure) -DBUILD_TESTING=ON -DNAMEPIK_WERROR=ON
 configure_program = $(configure) $$($(first_time) echo -DBUILD_TESTING=OFF)
 
-.PHONY: all build demo test bench package screenshots clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 180
+SANITIZE_BUILD ?= build-asan
+
+.PHONY: all build demo test bench package screenshots clean fuzz test-sanitized
 
 all: build
 
@@ -49,5 +53,25 @@ screenshots:
 	@$(configure_tests)
 	cmake --build $(BUILD) --target screenshots -j $(JOBS)
 
+# Every fuzz target under libFuzzer for FUZZ_SECONDS, side by side (clang).
+fuzz: BUILD = $(FUZZ_BUILD)
+fuzz:
+	@scripts/install-deps fuzz
+	@$(configure_tests) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DNAMEPIK_FUZZ=ON
+	cmake --build $(BUILD) --target fuzz_targets -j $(JOBS)
+	@scripts/run-fuzz $(BUILD) $(FUZZ_SECONDS)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# any report fails the test it comes from.
+test-sanitized: BUILD = $(SANITIZE_BUILD)
+test-sanitized:
+	@scripts/install-deps test
+	@$(configure_tests) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAMEPIK_SANITIZE=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) --target package >/dev/null
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

@@ -94,7 +94,9 @@ void screen_plain_name(const unsigned char* name, std::size_t size) {
 
 float count = 0.0f;
 
-void keep_if_a_name(const unsigned char* line, std::size_t size) {
+// `plain`: the line holds no LF (a CR can only follow one), so the name
+// goes to the screen in one piece.
+void keep_if_a_name(const unsigned char* line, std::size_t size, bool plain) {
     std::size_t look = size < 12 ? size : 12;
     const void* period = std::memchr(line, '.', look);
     if (!period) return;
@@ -104,7 +106,7 @@ void keep_if_a_name(const unsigned char* line, std::size_t size) {
     count = count + 1.0f;
     list_bytes(line, length);
     list_bytes(reinterpret_cast<const unsigned char*>("\r\n"), 2);
-    if (std::memchr(line, '\n', length) || std::memchr(line, '\r', length)) {
+    if (!plain && std::memchr(line, '\n', length)) {
         screen_text(reinterpret_cast<const char*>(line), length);
         screen_byte('\r');
         screen_byte('\n');
@@ -210,14 +212,14 @@ int main(int argc, char** argv) {
         if (position < fill && more) {
             std::size_t stop = next_special(buffer, position, fill);
             if (stop + 1 < fill && buffer[stop] == 0x0D) {
-                keep_if_a_name(buffer + position, stop - position);
+                keep_if_a_name(buffer + position, stop - position, true);
                 position = stop + (buffer[stop + 1] == 0x0A ? 2 : 1);
                 continue;
             }
         }
         if (at_end()) break;
         read_slowly();
-        keep_if_a_name(reinterpret_cast<const unsigned char*>(slow_line.data()), slow_line.size());
+        keep_if_a_name(reinterpret_cast<const unsigned char*>(slow_line.data()), slow_line.size(), false);
     }
     std::string summary = "All Done!   Processed " + screen::number_text(count) + "  files(s)";
     screen_text(summary.data(), summary.size());

@@ -4,7 +4,8 @@
 // interleaved pairs. Prints the medians, their ratio, the bytes the
 // terminal received and the writes each run made.
 //
-//   terminal_bench [--lines N] [--pairs P] [--listing FILE]
+//   terminal_bench [--lines N] [--pairs P] [--listing FILE] [--binary PATH]
+//                  [--only terminal|redirected]   (for a profiler: one kind of run alone)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -94,12 +95,12 @@ RunResult finish(pid_t child, double started) {
     return result;
 }
 
-RunResult run_redirected(const std::string& binary, const std::string& dir) {
+RunResult run_redirected(const std::string& binary, const std::string& dir, const char* output = "/dev/null") {
     unlink((dir + "/BADFILES.LST").c_str());
-    int null_out = open("/dev/null", O_WRONLY);
+    int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     double started = seconds_now();
-    pid_t child = start(binary, dir, null_out);
-    close(null_out);
+    pid_t child = start(binary, dir, out);
+    close(out);
     return finish(child, started);
 }
 
@@ -153,13 +154,14 @@ double median(const std::vector<T>& runs, Get get) {
 int main(int argc, char** argv) {
     long lines = 10000000;
     int pairs = 5;
-    std::string listing;
+    std::string listing, only;
     std::string binary = NAMEPIK_BINARY;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--lines")) lines = std::atol(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--pairs")) pairs = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--listing")) listing = argv[i + 1];
         else if (!std::strcmp(argv[i], "--binary")) binary = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
     }
     char name[] = "/tmp/npterm.XXXXXX";
     std::string dir = mkdtemp(name);
@@ -169,6 +171,13 @@ int main(int argc, char** argv) {
 
     std::vector<RunResult> terminal, redirected;
     run_redirected(binary, dir);  // the listing into the page cache
+    if (!only.empty()) {
+        for (int run = 0; run < pairs; ++run) {
+            if (only == "terminal") run_on_terminal(binary, dir);
+            else run_redirected(binary, dir);
+        }
+        return 0;
+    }
     for (int pair = 0; pair < pairs; ++pair) {
         // Which one goes first alternates, so neither always finds the
         // caches the other left.
@@ -180,8 +189,12 @@ int main(int argc, char** argv) {
             terminal.push_back(run_on_terminal(binary, dir));
         }
     }
-    struct stat list {};
+    // Once more into a file, for the number of screen bytes.
+    std::string text_file = dir + "/SCREEN.TXT";
+    RunResult to_file = run_redirected(binary, dir, text_file.c_str());
+    struct stat list {}, text {};
     stat((dir + "/BADFILES.LST").c_str(), &list);
+    stat(text_file.c_str(), &text);
     long long list_writes = (list.st_size + 511) / 512;
 
     double on_terminal = median(terminal, [](const RunResult& r) { return r.seconds; });
@@ -200,6 +213,10 @@ int main(int argc, char** argv) {
                 median(terminal, system), median(terminal, [](const RunResult& r) { return r.terminal_bytes; }),
                 median(terminal, other_writes));
     std::printf("ratio terminal / redirected: %.3f\n", on_terminal / on_null);
+    std::printf("redirected into a file: %lld screen bytes in %lld writes (at most %lld allowed)\n",
+                static_cast<long long>(text.st_size), to_file.writes - list_writes,
+                static_cast<long long>(text.st_size) / 65536 + 16);
+    unlink(text_file.c_str());
 
     unlink((dir + "/BADFILES.LST").c_str());
     unlink(source.c_str());

@@ -56,8 +56,6 @@ void assemble_line(ChannelTable& table, FileChannel& channel, const core::TextMe
 // Gives the handle back to the system, a terminal's modes first.
 platform::DosFault release_handle(FileChannel& channel);
 
-void write_byte(ChannelTable& table, FileChannel& channel, unsigned char byte);
-void write_out(ChannelTable& table, FileChannel& channel);
 
 // Error number of a failed read, write or close on the channel.
 int transfer_error(const FileChannel& channel, const platform::DosFault& fault);

@@ -123,7 +123,10 @@ TEST_F(ChannelFailures, FileVanishingBeforeTheWriteOnlyAttemptIsCreatedAgain) {
     fail("open", EACCES, "VAN.LST");   // read-write refused
     fail("open", ENOENT, "VAN.LST");   // then gone
     fail("stat", ENOENT, "VAN.LST", 2);  // and missing when it is created again,
-    fail("list_directory", ENOENT, "", 0, -1);  // the folder itself gone
+    fake_sys::Rule unlisted = rule_for("list_directory");  // and not in its folder's listing
+    unlisted.limit_size = 0;
+    unlisted.times = -1;
+    fake_sys::add_rule(unlisted);
     fail("open", ENOSPC, "VAN.LST");   // where the create meets a full directory
     EXPECT_EQ(open_appending("VAN.LST"), 67);
 }
@@ -137,7 +140,8 @@ TEST_F(ChannelFailures, FailedFolderListing) {
         int error, appending, reading;
     };
     // ENOMEM is "another code": 75 for the list, 53 for the source.
-    const Row rows[] = {{EIO, 57, 57}, {EACCES, 75, 75}, {ENOMEM, 75, 53}};
+    // ENOENT: the folder itself has gone.
+    const Row rows[] = {{EIO, 57, 57}, {EACCES, 75, 75}, {ENOMEM, 75, 53}, {ENOENT, 76, 76}};
     for (const Row& row : rows) {
         fake_sys::reset();
         fail("list_directory", row.error, "", 0, -1);
@@ -174,6 +178,24 @@ TEST_F(ChannelFailures, InterruptedCallsAreMadeAgain) {
         for (const fake_sys::Call& call : fake_sys::calls()) interrupted += call.error == EINTR;
         EXPECT_EQ(interrupted, 2) << name;
         channels::close_all_files(table_);
+    }
+}
+
+// The lock on the list file: held elsewhere is Permission denied, the file
+// untouched; a file system that cannot lock at all keeps the list usable.
+TEST_F(ChannelFailures, LockingTheListFile) {
+    struct Row {
+        int error, expected;
+    };
+    const Row rows[] = {{EAGAIN, 70}, {EACCES, 70}, {ENOLCK, 70}, {EIO, 57},
+                        {EINVAL, 0},  {EOPNOTSUPP, 0}, {ENOSYS, 0}};
+    for (const Row& row : rows) {
+        fake_sys::reset();
+        write_file("LIST.LST", "OLD");
+        fail("lock", row.error);
+        EXPECT_EQ(open_appending("LIST.LST"), row.expected) << "errno " << row.error;
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+        EXPECT_EQ(read_file("LIST.LST"), "OLD") << "errno " << row.error;
     }
 }
 

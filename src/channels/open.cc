@@ -200,61 +200,89 @@ int reading_open_error(const platform::DosFault& fault) {
     return core::kFileNotFound;
 }
 
-// The three attempts of opening a file to append to; the handle it ends with.
-int open_appending_handle(core::TextView prepared) {
-    enum class Attempt { kReadWrite, kCreate, kWriteOnly };
-    Attempt attempt = Attempt::kReadWrite;
-    bool reopen_write_only = false;
-    int handle = -1;
-    // Each attempt leads to another at most once in a row; a file that keeps
-    // vanishing and coming back ends as an access error.
-    for (int round = 0; round < 4; ++round) {
-        switch (attempt) {
-            case Attempt::kReadWrite: {
-                platform::DosFault fault = platform::dos_open(prepared, platform::Access::kReadWrite, handle);
-                if (!fault.failed()) return handle;
-                raise_critical(fault);
-                if (fault.code == platform::kDosFileNotFound) attempt = Attempt::kCreate;
-                else if (fault.code == platform::kDosPathNotFound) core::raise_error(core::kPathNotFound);
-                else if (fault.code == platform::kDosAccessDenied) attempt = Attempt::kWriteOnly;
-                else core::raise_error(core::kPathFileAccessError);
-                break;
-            }
-            case Attempt::kCreate: {
-                platform::DosFault fault = platform::dos_create(prepared, handle);
-                if (fault.failed()) {
-                    raise_critical(fault);
-                    if (fault.code == platform::kDosAccessDenied)
-                        core::raise_error(fault.extended == platform::kExtendedNoRoomInDirectory
-                                              ? core::kTooManyFiles
-                                              : core::kPathFileAccessError);
-                    if (fault.code == platform::kDosFileNotFound) core::raise_error(core::kFileNotFound);
-                    core::raise_error(core::kPathFileAccessError);
-                }
-                platform::dos_close(handle);
-                platform::Access access = reopen_write_only ? platform::Access::kWrite : platform::Access::kReadWrite;
-                fault = platform::dos_open(prepared, access, handle);
-                if (!fault.failed()) return handle;
-                raise_critical(fault);
-                if (fault.code == platform::kDosAccessDenied && !reopen_write_only) attempt = Attempt::kWriteOnly;
-                else if (fault.code == platform::kDosFileNotFound) core::raise_error(core::kFileNotFound);
-                else core::raise_error(core::kPathFileAccessError);
-                break;
-            }
-            case Attempt::kWriteOnly: {
-                platform::DosFault fault = platform::dos_open(prepared, platform::Access::kWrite, handle);
-                // Writable but not readable is not enough to append to.
-                if (!fault.failed()) fail_open(handle, core::kPathFileAccessError);
-                raise_critical(fault);
-                if (fault.code == platform::kDosPathNotFound) core::raise_error(core::kPathNotFound);
-                if (fault.code == platform::kDosAccessDenied) core::raise_error(refusal_error(fault));
-                if (fault.code != platform::kDosFileNotFound) core::raise_error(core::kPathFileAccessError);
-                attempt = Attempt::kCreate;
-                reopen_write_only = true;
-                break;
-            }
-        }
+// The attempts of opening a file to append to, in their order.
+enum class Attempt { kReadWrite, kCreate, kReopen, kWriteOnly, kReopenWriteOnly };
+
+// What a failed attempt leads to: an error number, or 0 when the next
+// attempt takes over. A refusal is told apart further where DOS did: a
+// sharing or lock violation, and a directory without room for the entry.
+struct AttemptFault {
+    Attempt attempt;
+    int dos_code;
+    int error;
+    int error_when_shared;
+    int error_when_no_room;
+};
+
+constexpr int kNextAttempt = 0;
+constexpr AttemptFault kAttemptFaults[] = {
+    {Attempt::kReadWrite, platform::kDosFileNotFound, kNextAttempt, kNextAttempt, kNextAttempt},
+    {Attempt::kReadWrite, platform::kDosPathNotFound, core::kPathNotFound, core::kPathNotFound, core::kPathNotFound},
+    {Attempt::kReadWrite, platform::kDosAccessDenied, kNextAttempt, kNextAttempt, kNextAttempt},
+    {Attempt::kCreate, platform::kDosFileNotFound, core::kFileNotFound, core::kFileNotFound, core::kFileNotFound},
+    {Attempt::kCreate, platform::kDosAccessDenied, core::kPathFileAccessError, core::kPathFileAccessError,
+     core::kTooManyFiles},
+    {Attempt::kReopen, platform::kDosFileNotFound, core::kFileNotFound, core::kFileNotFound, core::kFileNotFound},
+    {Attempt::kReopen, platform::kDosAccessDenied, kNextAttempt, kNextAttempt, kNextAttempt},
+    {Attempt::kWriteOnly, platform::kDosPathNotFound, core::kPathNotFound, core::kPathNotFound, core::kPathNotFound},
+    {Attempt::kWriteOnly, platform::kDosAccessDenied, core::kPathFileAccessError, core::kPermissionDenied,
+     core::kPathFileAccessError},
+    {Attempt::kWriteOnly, platform::kDosFileNotFound, kNextAttempt, kNextAttempt, kNextAttempt},
+    {Attempt::kReopenWriteOnly, platform::kDosFileNotFound, core::kFileNotFound, core::kFileNotFound,
+     core::kFileNotFound},
+};
+
+// Ends the open with the error the table gives for the fault (a critical
+// error first, any fault not in the table is an access error), or
+// returns when the next attempt takes over.
+void follow_fault(Attempt attempt, const platform::DosFault& fault) {
+    raise_critical(fault);
+    int error = core::kPathFileAccessError;
+    for (const AttemptFault& row : kAttemptFaults) {
+        if (row.attempt != attempt || row.dos_code != fault.code) continue;
+        error = fault.sharing_or_lock()                                    ? row.error_when_shared
+                : fault.extended == platform::kExtendedNoRoomInDirectory ? row.error_when_no_room
+                                                                          : row.error;
+        break;
     }
+    if (error != kNextAttempt) core::raise_error(error);
+}
+
+// Creates the missing file; its new handle is given back at once.
+void create_file(core::TextView prepared) {
+    int handle = -1;
+    platform::DosFault fault = platform::dos_create(prepared, handle);
+    if (fault.failed()) {
+        follow_fault(Attempt::kCreate, fault);
+        core::raise_error(core::kPathFileAccessError);
+    }
+    platform::dos_close(handle);
+}
+
+// The handle of a file to append to, read-write or, for a file that
+// vanished and was created again, write-only.
+int open_appending_handle(core::TextView prepared) {
+    int handle = -1;
+    platform::DosFault fault = platform::dos_open(prepared, platform::Access::kReadWrite, handle);
+    if (!fault.failed()) return handle;
+    follow_fault(Attempt::kReadWrite, fault);
+    if (fault.code == platform::kDosFileNotFound) {
+        create_file(prepared);
+        fault = platform::dos_open(prepared, platform::Access::kReadWrite, handle);
+        if (!fault.failed()) return handle;
+        follow_fault(Attempt::kReopen, fault);
+    }
+    // Refused: write access alone tells a file that cannot be read from
+    // one that has vanished since. Writable but not readable is not enough
+    // to append to.
+    fault = platform::dos_open(prepared, platform::Access::kWrite, handle);
+    if (!fault.failed()) fail_open(handle, core::kPathFileAccessError);
+    follow_fault(Attempt::kWriteOnly, fault);
+    // Vanished between the attempts: created again and opened write-only.
+    create_file(prepared);
+    fault = platform::dos_open(prepared, platform::Access::kWrite, handle);
+    if (!fault.failed()) return handle;
+    follow_fault(Attempt::kReopenWriteOnly, fault);
     core::raise_error(core::kPathFileAccessError);
 }
 
@@ -266,7 +294,7 @@ void open_for_reading(ChannelTable& table, core::TextView path, int channel) {
     if (device != Device::kNone) return open_device(table, channel, Mode::kReading, device, path.substr(5));
     int handle = -1;
     platform::DosFault fault =
-        platform::dos_open(prepared, platform::Access::kRead, handle, table.before_wait, table.before_wait_context);
+        platform::dos_open(prepared, platform::Access::kRead, handle, table.before_wait);
     if (fault.failed()) core::raise_error(reading_open_error(fault));
     finish_open(table, channel, Mode::kReading, handle, std::move(prepared));
 }

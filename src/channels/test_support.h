@@ -30,7 +30,7 @@ inline int error_of(const std::function<void()>& call) {
     try {
         call();
     } catch (const core::ProgramEnd& end) {
-        return end.end_reason - 0x1000;
+        return end.end_reason - core::error_message_code(0);
     }
     return 0;
 }

@@ -29,6 +29,53 @@ int write_error(const FileChannel& channel, const platform::DosFault& fault) {
     return transfer_error(channel, fault);
 }
 
+// Sends the buffer out; gives the error number of a failure, or 0. A
+// write that stops short (the disk is full) gives the handle back at once,
+// so nothing more is ever written for the channel; the record stays for
+// the caller, who holds it, to remove.
+int write_out(FileChannel& channel) {
+    platform::DosFault fault = send_buffer(channel);
+    if (!fault.failed()) return 0;
+    int error = write_error(channel, fault);
+    if (fault.short_write) {
+        release_handle(channel);
+        channel.handle = -1;
+    }
+    return error;
+}
+
+int write_byte(FileChannel& channel, unsigned char byte) {
+    if (channel.device && byte == kEndOfFileMark) return 0;
+    if (channel.position >= channel.capacity)
+        if (int error = write_out(channel)) return error;
+    channel.buffer[channel.position++] = byte;
+    return 0;
+}
+
+// The text and its line end into the channel; the first write-out that
+// fails gives its error number (0 when none does).
+int put_line(FileChannel& channel, core::TextView text) {
+    if (channel.device) {
+        for (char c : text)
+            if (int error = write_byte(channel, static_cast<unsigned char>(c))) return error;
+        if (int error = write_byte(channel, kCarriageReturn)) return error;
+        if (channel.kind != Kind::kSerialPort)
+            if (int error = write_byte(channel, kLineFeed)) return error;
+        return write_out(channel);
+    }
+    // The same bytes and the same writes as byte by byte, in pieces.
+    while (!text.empty()) {
+        if (channel.position >= channel.capacity)
+            if (int error = write_out(channel)) return error;
+        std::size_t piece = std::min(text.size(), channel.capacity - channel.position);
+        std::memcpy(channel.buffer.get() + channel.position, text.data(), piece);
+        channel.position += piece;
+        text.remove_prefix(piece);
+    }
+    if (int error = write_byte(channel, kCarriageReturn)) return error;
+    return write_byte(channel, kLineFeed);
+}
+
 }  // namespace
 
 FileChannel& appending_channel(ChannelTable& table, int number) {
@@ -37,47 +84,17 @@ FileChannel& appending_channel(ChannelTable& table, int number) {
     return channel;
 }
 
-// A write that stops short (the disk is full) closes the channel at once,
-// so nothing more is ever written for it.
-void write_out(ChannelTable& table, FileChannel& channel) {
-    platform::DosFault fault = send_buffer(channel);
-    if (!fault.failed()) return;
-    int error = write_error(channel, fault);
-    if (fault.short_write) {
-        release_handle(channel);
-        table.open[static_cast<std::size_t>(channel.number)].reset();
-    }
-    core::raise_error(error);
-}
-
-void write_byte(ChannelTable& table, FileChannel& channel, unsigned char byte) {
-    if (channel.device && byte == kEndOfFileMark) return;
-    if (channel.position >= channel.capacity) write_out(table, channel);
-    channel.buffer[channel.position++] = byte;
-}
-
 void write_line(ChannelTable& table, int number, core::TextView text) {
     write_line(table, appending_channel(table, number), text);
 }
 
 void write_line(ChannelTable& table, FileChannel& channel, core::TextView text) {
-    if (channel.device) {
-        for (char c : text) write_byte(table, channel, static_cast<unsigned char>(c));
-        write_byte(table, channel, kCarriageReturn);
-        if (channel.kind != Kind::kSerialPort) write_byte(table, channel, kLineFeed);
-        write_out(table, channel);
-        return;
-    }
-    // The same bytes and the same writes as byte by byte, in pieces.
-    while (!text.empty()) {
-        if (channel.position >= channel.capacity) write_out(table, channel);
-        std::size_t piece = std::min(text.size(), channel.capacity - channel.position);
-        std::memcpy(channel.buffer.get() + channel.position, text.data(), piece);
-        channel.position += piece;
-        text.remove_prefix(piece);
-    }
-    write_byte(table, channel, kCarriageReturn);
-    write_byte(table, channel, kLineFeed);
+    int error = put_line(channel, text);
+    if (error == 0) return;
+    // A channel whose handle went with a full disk leaves the table; the
+    // run ends here, so no caller uses the record again.
+    if (channel.handle < 0) table.open[static_cast<std::size_t>(channel.number)].reset();
+    core::raise_error(error);
 }
 
 void close_all_files(ChannelTable& table) {

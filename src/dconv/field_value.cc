@@ -25,37 +25,37 @@ int digit_in_base(char c, int base) {
 }
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr float kLargestSingle = std::numeric_limits<float>::max();
-// Halfway between the largest single and 2^128: from here on a value rounds
-// to infinity.
-constexpr double kSingleOverflow = 0x1.ffffffp127;
-
-// Stores a double in single precision with the rounding of the hardware,
-// spelt out where a plain conversion would leave the range of float.
-float to_single(double value) {
-    const float sign = std::signbit(value) ? -1.0f : 1.0f;
-    if (std::fabs(value) >= kSingleOverflow) return sign * kInfinity;
-    if (std::fabs(value) > kLargestSingle) return sign * kLargestSingle;
-    return static_cast<float>(value);
-}
 
 // "&H1F", "&O17", "&17": the digits up to the first that is not of the base.
+// The leading digits are kept whole in 64 bits and the rest only noted as
+// nonzero, which is all that rounding once to single precision needs.
 float based_value(core::TextView digits, int base) {
-    double value = 0;
+    const int bits_per_digit = base == 16 ? 4 : 3;
+    constexpr std::uint64_t kRoomForAnotherDigit = std::uint64_t{1} << 58;
+    std::uint64_t leading = 0;
+    int dropped_digits = 0;
+    bool dropped_nonzero = false;
     for (char c : digits) {
         const int digit = digit_in_base(c, base);
         if (digit < 0) break;
-        value = value * base + digit;
-        // Further digits only make it larger; stop before double overflows.
-        if (value >= kSingleOverflow) return kInfinity;
+        if (leading < kRoomForAnotherDigit) {
+            leading = leading * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        } else {
+            ++dropped_digits;
+            dropped_nonzero |= digit != 0;
+        }
     }
-    return to_single(value);
+    // With at least 59 bits kept, a dropped nonzero part only has to tip a
+    // value that stands exactly halfway; the lowest bit does that.
+    const float kept = static_cast<float>(leading | (dropped_nonzero ? 1u : 0u));
+    if (dropped_digits > 64) return kInfinity;  // far past 2^128
+    return std::ldexp(kept, dropped_digits * bits_per_digit);
 }
 
 // A decimal number: [sign] digits with at most one period [E or D [sign]
-// digits], blanks inside skipped. The digits are handed to the library's
-// correctly rounded reading with the exponent already reduced to a range
-// where double cannot overflow.
+// digits], blanks inside skipped. The digits go to the library's reading,
+// which rounds them once, straight to single precision, with the exponent
+// already reduced to a range it can hold.
 float decimal_value(core::TextView text) {
     std::size_t at = 0;
     bool negative = false;
@@ -112,9 +112,10 @@ float decimal_value(core::TextView text) {
     if (decimal_exponent < -46) return sign * 0.0f;      // below 10^-47
 
     const std::string reduced = "0." + significant + "e" + std::to_string(decimal_exponent);
-    double magnitude = 0;
-    std::from_chars(reduced.data(), reduced.data() + reduced.size(), magnitude);
-    return to_single(negative ? -magnitude : magnitude);
+    float magnitude = 0;
+    if (std::from_chars(reduced.data(), reduced.data() + reduced.size(), magnitude).ec != std::errc())
+        magnitude = decimal_exponent > 0 ? kInfinity : 0.0f;  // beyond the largest, or below half the least
+    return sign * magnitude;
 }
 
 }  // namespace

@@ -72,4 +72,20 @@ TEST(FieldValue, KeepsHugeAndTinyValuesDefined) {
     expect_values(std::begin(cases), std::end(cases));
 }
 
+// The value is the exact value of the digits rounded once to single
+// precision. Going through double first rounds twice, and a number just
+// past halfway between two singles would land on the halfway point and go
+// to the even one below.
+TEST(FieldValue, RoundsTheExactValueOnce) {
+    const Case cases[] = {
+        {"16777217.000000000001", 16777218.0f},
+        {"10424037085118726145", 0x1.21533ep+63f},
+        {"&H1000001000000001", 0x1.000002p+60f},
+        {"&O100000001000000000001", 0x1.000002p+60f},
+        {"&100000001000000000001", 0x1.000002p+60f},
+        {"&H1000001000000000", 0x1p+60f},  // exactly halfway: to the even one
+    };
+    expect_values(std::begin(cases), std::end(cases));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/fatal.h"
+
 namespace lifecycle {
 namespace {
 
@@ -10,31 +12,34 @@ struct Message {
     core::TextView text;
 };
 
-constexpr int error_code(int error_number) { return 0x1000 + error_number; }
+// An error number's entry: its code is the number's message code.
+constexpr Message error_text(int error_number, core::TextView text) {
+    return Message{core::error_message_code(error_number), text};
+}
 
 // Looked up from the front: the first entry with the code wins.
 constexpr std::array kMessages = {
-    Message{error_code(5), "Illegal function call"},
-    Message{error_code(7), "Out of memory"},
-    Message{error_code(14), "Out of string space"},
-    Message{error_code(24), "Device timeout"},
-    Message{error_code(25), "Device fault"},
-    Message{error_code(27), "Out of paper"},
-    Message{error_code(52), "Bad file name or number"},
-    Message{error_code(53), "File not found"},
-    Message{error_code(54), "Bad file mode"},
-    Message{error_code(55), "File already open"},
-    Message{error_code(57), "Device I/O error"},
-    Message{error_code(61), "Disk full"},
-    Message{error_code(63), "Bad record number"},
-    Message{error_code(64), "Bad file name"},
-    Message{error_code(67), "Too many files"},
-    Message{error_code(68), "Device unavailable"},
-    Message{error_code(70), "Permission denied"},
-    Message{error_code(71), "Disk not ready"},
-    Message{error_code(72), "Disk-media error"},
-    Message{error_code(75), "Path/File access error"},
-    Message{error_code(76), "Path not found"},
+    error_text(core::kIllegalFunctionCall, "Illegal function call"),
+    error_text(core::kOutOfMemory, "Out of memory"),
+    error_text(core::kOutOfStringSpace, "Out of string space"),
+    error_text(core::kDeviceTimeout, "Device timeout"),
+    error_text(core::kDeviceFault, "Device fault"),
+    error_text(core::kOutOfPaper, "Out of paper"),
+    error_text(core::kBadFileNameOrNumber, "Bad file name or number"),
+    error_text(core::kFileNotFound, "File not found"),
+    error_text(core::kBadFileMode, "Bad file mode"),
+    error_text(core::kFileAlreadyOpen, "File already open"),
+    error_text(core::kDeviceIoError, "Device I/O error"),
+    error_text(core::kDiskFull, "Disk full"),
+    error_text(core::kBadRecordNumber, "Bad record number"),
+    error_text(core::kBadFileName, "Bad file name"),
+    error_text(core::kTooManyFiles, "Too many files"),
+    error_text(core::kDeviceUnavailable, "Device unavailable"),
+    error_text(core::kPermissionDenied, "Permission denied"),
+    error_text(core::kDiskNotReady, "Disk not ready"),
+    error_text(core::kDiskMediaError, "Disk-media error"),
+    error_text(core::kPathFileAccessError, "Path/File access error"),
+    error_text(core::kPathNotFound, "Path not found"),
     Message{kUnprintableError, "Unprintable error"},
     Message{kKeyPrompt, "Hit any key to return to system"},
     Message{kInPiece, " in "},

@@ -3,14 +3,15 @@
 
 #include <cstdint>
 
+#include "core/fatal.h"
 #include "core/text.h"
 
 namespace lifecycle {
 
 // Message codes of the report's pieces and of the start-up failures; the
-// text of error number n has the code 1000h + n.
+// text of error number n has the code core::error_message_code(n).
 enum MessageCode : int {
-    kUnprintableError = 0x10FF,
+    kUnprintableError = core::error_message_code(0xFF),
     kKeyPrompt = 0x8007,
     kInPiece = 0x8008,
     kModulePiece = 0x800B,

@@ -1,9 +1,8 @@
 #include "platform/command_line.h"
 
-#include <cerrno>
 #include <unistd.h>
 
-#include "platform/sys.h"
+#include "platform/console_io.h"
 
 namespace platform {
 
@@ -15,14 +14,7 @@ CommandLineRequest command_line_request(int argc, const char* const* argv) {
     return CommandLineRequest::kRun;
 }
 
-void write_answer(core::TextView text) {
-    while (!text.empty()) {
-        SysResult written = sys_write(STDOUT_FILENO, text.data(), text.size());
-        if (written.value < 0 && written.error == EINTR) continue;
-        if (written.value <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written.value));
-    }
-}
+void write_answer(core::TextView text) { write_all(STDOUT_FILENO, text.data(), text.size()); }
 
 core::Text raw_command_tail(int argc, const char* const* argv) {
     core::Text tail;

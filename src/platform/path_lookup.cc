@@ -51,8 +51,8 @@ Probe find_entry(const std::string& directory, const std::string& component, std
     std::vector<std::string> names;
     SysResult listed = sys_list_directory(directory.c_str(), &names);
     if (listed.value < 0) {
-        if (listed.error == ENOENT) return Probe::kMissing;
-        fault = fault_from_errno(listed.error, FileStep::kOpen);
+        // A folder that has no entries to list has itself gone.
+        fault = fault_from_errno(listed.error == ENOENT ? ENOTDIR : listed.error, FileStep::kOpen);
         return Probe::kFailed;
     }
     bool any = false;

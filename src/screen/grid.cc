@@ -1,20 +1,30 @@
 #include "screen/grid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace screen {
 namespace {
 
 std::size_t row_start(const Screen& screen, int row) { return cell_index(screen, row, 1); }
 
+// A cell goes in as one two-byte store rather than two byte stores.
+void store_cell(Cell* at, Cell cell) { std::memcpy(at, &cell, sizeof cell); }
+
+void fill_cells(Cell* first, std::size_t count, Cell cell) {
+    for (std::size_t i = 0; i < count; ++i) store_cell(first + i, cell);
+}
+
 Screen::StoredRow& stored_row_of(Screen& screen, int row) {
     return screen.stored_rows[static_cast<std::size_t>(stored_row(screen, row) - 1)];
 }
 
-// Cells up to last_column of the row may now hold anything.
-void note_written(Screen& screen, int row, int last_column) {
+// The program has written count cells of the row from column first on.
+void note_written(Screen& screen, int row, int first, int count) {
     Screen::StoredRow& stored = stored_row_of(screen, row);
-    stored.written = std::max(stored.written, last_column);
+    stored.written = std::max(stored.written, first + count - 1);
+    if (!stored.all_set_by_program) std::fill_n(screen.set_by_program.begin() + cell_index(screen, row, first), count, 1);
+    ++screen.changes;
 }
 
 // A scroll blanks a row the names wrote a few cells of: only those cells,
@@ -22,11 +32,21 @@ void note_written(Screen& screen, int row, int last_column) {
 void blank_row(Screen& screen, int row, std::uint8_t attribute) {
     Screen::StoredRow& stored = stored_row_of(screen, row);
     std::size_t from = row_start(screen, row);
-    std::size_t count = static_cast<std::size_t>(stored.blank_attribute == attribute ? stored.written : screen.columns);
-    std::fill_n(screen.cells.begin() + static_cast<std::ptrdiff_t>(from), count, Cell{' ', attribute});
-    std::fill_n(screen.set_by_program.begin() + static_cast<std::ptrdiff_t>(from), count, 1);
+    int count = stored.blank_attribute == attribute ? stored.written : screen.columns;
+    // In whole blocks of sixteen cells: a name of any length up to sixteen
+    // is then blanked by the same few stores, with no branch on its length.
+    constexpr int kBlock = 16;
+    Cell blank{' ', attribute};
+    Cell* cells = &screen.cells[from];
+    if (count <= kBlock && screen.columns >= kBlock) {
+        fill_cells(cells, kBlock, blank);
+    } else {
+        int rounded = std::min((count + kBlock - 1) / kBlock * kBlock, screen.columns);
+        fill_cells(cells, static_cast<std::size_t>(rounded), blank);
+    }
     stored.written = 0;
     stored.blank_attribute = attribute;
+    stored.all_set_by_program = true;
 }
 
 // Makes rows top to bottom the ring, the rows stored in screen order first.
@@ -66,7 +86,7 @@ void forget_rows(Screen& screen, int first, int last) {
     for (int row = first; row <= last; ++row) {
         std::size_t from = row_start(screen, row), to = from + static_cast<std::size_t>(screen.columns);
         std::fill(screen.set_by_program.begin() + from, screen.set_by_program.begin() + to, 0);
-        stored_row_of(screen, row).written = screen.columns;
+        stored_row_of(screen, row) = Screen::StoredRow{screen.columns, 0x07, false};
     }
 }
 
@@ -75,14 +95,22 @@ void start_grid(Screen& screen) {
     screen.cells.assign(cells, Cell{});
     screen.set_by_program.assign(cells, 0);
     // What the terminal showed at start is not known.
-    screen.stored_rows.assign(static_cast<std::size_t>(screen.rows), Screen::StoredRow{screen.columns, 0x07});
+    screen.stored_rows.assign(static_cast<std::size_t>(screen.rows), Screen::StoredRow{screen.columns, 0x07, false});
     screen.ring_top = 1;
     screen.ring_bottom = 0;
     screen.ring_turn = 0;
     screen.changes = 0;
 }
 
-void store_rows_in_order(Screen& screen) { make_ring(screen, 1, 0); }
+void store_rows_in_order(Screen& screen) {
+    make_ring(screen, 1, 0);
+    for (int row = 1; row <= screen.rows; ++row) {
+        Screen::StoredRow& stored = stored_row_of(screen, row);
+        if (!stored.all_set_by_program) continue;
+        std::fill_n(screen.set_by_program.data() + row_start(screen, row), screen.columns, 1);
+        stored.all_set_by_program = false;
+    }
+}
 
 void scroll_whole_screen(Screen& screen) {
     store_rows_in_order(screen);
@@ -105,17 +133,13 @@ void console_cursor(const Screen& screen, int* row, int* column) {
 }
 
 std::uint8_t console_attribute(const Screen& screen, int row, int column) {
-    std::size_t at = cell_index(screen, row, column);
-    return screen.set_by_program[at] ? screen.cells[at].attribute : std::uint8_t{0x07};
+    return set_by_program(screen, row, column) ? cell_at(screen, row, column).attribute : std::uint8_t{0x07};
 }
 
 void put_console_glyph(Screen& screen, int row, int column, std::uint8_t byte) {
     std::uint8_t attribute = console_attribute(screen, row, column);
-    std::size_t at = cell_index(screen, row, column);
-    screen.cells[at] = Cell{byte, attribute};
-    screen.set_by_program[at] = 1;
-    note_written(screen, row, column);
-    ++screen.changes;
+    store_cell(&screen.cells[cell_index(screen, row, column)], Cell{byte, attribute});
+    note_written(screen, row, column, 1);
 }
 
 void line_end(Screen& screen) {
@@ -129,9 +153,7 @@ void put_glyph(Screen& screen, std::uint8_t byte) {
     if (screen.column > screen.columns) line_end(screen);
     std::size_t at = cell_index(screen, screen.row, screen.column);
     screen.cells[at] = Cell{byte, screen.attribute};
-    screen.set_by_program[at] = 1;
-    note_written(screen, screen.row, screen.column);
-    ++screen.changes;
+    note_written(screen, screen.row, screen.column, 1);
     ++screen.column;
 }
 
@@ -202,20 +224,21 @@ void put_byte(Screen& screen, std::uint8_t byte) {
 void put_text(Screen& screen, core::TextView text) {
     std::size_t at = 0;
     while (at < text.size()) {
-        // The glyphs up to the next acting byte, as far as the row reaches.
+        // The glyphs up to the next acting byte, as far as the row reaches,
+        // go into the cells in one pass.
         if (screen.column <= screen.columns) {
             std::size_t room = static_cast<std::size_t>(screen.columns + 1 - screen.column);
+            std::size_t limit = std::min(room, text.size() - at);
+            Cell* cells = &screen.cells[cell_index(screen, screen.row, screen.column)];
+            const std::uint8_t attribute = screen.attribute;
             std::size_t run = 0;
-            while (run < room && at + run < text.size() && !is_acting_byte(static_cast<std::uint8_t>(text[at + run])))
-                ++run;
+            for (; run < limit; ++run) {
+                auto byte = static_cast<std::uint8_t>(text[at + run]);
+                if (is_acting_byte(byte)) break;
+                store_cell(cells + run, Cell{byte, attribute});
+            }
             if (run > 0) {
-                std::size_t first = cell_index(screen, screen.row, screen.column);
-                for (std::size_t i = 0; i < run; ++i) {
-                    screen.cells[first + i] = Cell{static_cast<std::uint8_t>(text[at + i]), screen.attribute};
-                    screen.set_by_program[first + i] = 1;
-                }
-                note_written(screen, screen.row, screen.column + static_cast<int>(run) - 1);
-                ++screen.changes;
+                note_written(screen, screen.row, screen.column, static_cast<int>(run));
                 screen.column += static_cast<int>(run);
                 at += run;
                 continue;

@@ -13,7 +13,8 @@ namespace screen {
 
 // Bytes that are obeyed instead of shown.
 constexpr bool is_acting_byte(std::uint8_t byte) {
-    return byte == 0x07 || (byte >= 0x09 && byte <= 0x0d) || (byte >= 0x1c && byte <= 0x1f);
+    // 07h, 09h to 0Dh and 1Ch to 1Fh, one bit each.
+    return byte < 0x20 && ((0xf0003e80u >> byte) & 1u) != 0;
 }
 
 // A grid of the screen's size, every cell as the terminal had it: not known.
@@ -38,8 +39,9 @@ void scroll_up(Screen& screen, int top, int bottom, std::uint8_t attribute);
 // terminal shows there is not known.
 void forget_rows(Screen& screen, int first, int last);
 
-// Stores every row in screen order again, for code that works on the
-// cells' storage as a whole.
+// Stores every row in screen order again, each cell's mark in
+// set_by_program exact, for code that works on the cells' storage as a
+// whole (and keeps Screen::StoredRow true, or makes it claim nothing).
 void store_rows_in_order(Screen& screen);
 
 // Every row moves up by one, as console output past the last row does;

@@ -155,10 +155,9 @@ void send_scrolls(Screen& screen) {
 }
 
 bool needs_drawing(const Screen& screen, int row, int column) {
-    std::size_t at = cell_index(screen, row, column);
-    if (!screen.set_by_program[at]) return false;
+    if (!set_by_program(screen, row, column)) return false;
     const MirrorCell& shown = screen.terminal.cells[mirror_index(screen.terminal, row, column)];
-    const Cell& cell = screen.cells[at];
+    const Cell& cell = cell_at(screen, row, column);
     return !shown.known || shown.byte != cell.byte || shown.attribute != cell.attribute;
 }
 

@@ -61,19 +61,23 @@ struct Screen {
     int rows = 25, columns = 80;
     std::vector<Cell> cells;  // row by row, in the order the ring says
     // 1 where the program has set the cell. The other cells show whatever
-    // the terminal had when the program started, and are never drawn.
+    // the terminal had when the program started, and are never drawn. Read
+    // through set_by_program(), which also knows the rows blanked whole.
     std::vector<std::uint8_t> set_by_program;
     // The rows that scroll are kept as a ring, so a scroll moves no cells:
     // screen row ring_top + k is stored in the place of row ring_top +
     // (k + ring_turn) mod height. Rows outside it are stored in order.
     int ring_top = 1, ring_bottom = 0, ring_turn = 0;
     // Per stored row: past its first `written` columns the row holds blanks
-    // in `blank_attribute` that the program set, so blanking it again only
-    // has to reach that far. Every change to the cells' storage keeps it
-    // true (grid.cc); `written` = columns claims nothing.
+    // in `blank_attribute`, so blanking it again only has to reach that
+    // far; and once the program has blanked the whole row, all of it is
+    // the program's, whatever set_by_program says. Every change to the
+    // cells' storage keeps this true (grid.cc); {columns, any, false}
+    // claims nothing.
     struct StoredRow {
         int written = 0;
         std::uint8_t blank_attribute = 0x07;
+        bool all_set_by_program = false;
     };
     std::vector<StoredRow> stored_rows;
     std::uint64_t changes = 0;  // grows whenever a cell changes
@@ -116,7 +120,9 @@ inline const Cell& cell_at(const Screen& screen, int row, int column) {
     return screen.cells[cell_index(screen, row, column)];
 }
 inline bool set_by_program(const Screen& screen, int row, int column) {
-    return screen.set_by_program[cell_index(screen, row, column)] != 0;
+    int stored = stored_row(screen, row);
+    return screen.stored_rows[static_cast<std::size_t>(stored - 1)].all_set_by_program ||
+           screen.set_by_program[static_cast<std::size_t>((stored - 1) * screen.columns + (column - 1))] != 0;
 }
 
 }  // namespace screen

@@ -229,34 +229,36 @@ TEST(ScreenScroll, ScrollsOfAnotherRegionAfterManyScrollsKeepEveryRow) {
 // that all of every row may have been written: every cell, its attribute
 // and whether the program set it must come out the same on both.
 TEST(ScreenScroll, BlankingOnlyTheWrittenCellsGivesTheSameGrid) {
-    Screen quick, full;
-    start_screen_with(quick, found_at(25));
-    start_screen_with(full, found_at(25));
-    const char pieces[] = {'A', 'b', '7', ' ', '\t', '\n', '\r', '\v', '\f', '\x1c', '\x1d', '\x1e', '\x1f', '\xb0'};
-    unsigned seed = 12345;
-    auto next = [&seed](unsigned below) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % below;
-    };
-    for (int step = 0; step < 3000; ++step) {
-        for (Screen::StoredRow& row : full.stored_rows) row.written = full.columns;
-        unsigned what = next(20);
-        std::string text;
-        int length = static_cast<int>(next(30));
-        for (int i = 0; i < length; ++i) text += next(4) == 0 ? pieces[next(sizeof pieces)] : 'x';
-        for (Screen* screen : {&quick, &full}) {
-            if (what == 0) set_colours(*screen, 15 - step % 3, step % 5);
-            else if (what == 1) set_text_region(*screen, 1 + step % 7, 25 - step % 4);
-            else if (what == 2) tab_to_column(*screen, step % 90);
-            else if (what == 3) clear_screen(*screen);
-            else show_line(*screen, text);
-        }
-        ASSERT_EQ(position(quick), position(full)) << step;
-        for (int row = 1; row <= 25; ++row) {
-            for (int column = 1; column <= 80; ++column) {
-                ASSERT_EQ(cell_at(quick, row, column).byte, cell_at(full, row, column).byte) << step;
-                ASSERT_EQ(attribute_at(quick, row, column), attribute_at(full, row, column)) << step;
-                ASSERT_EQ(set_by_program(quick, row, column), set_by_program(full, row, column)) << step;
+    for (int columns : {80, 10}) {
+        Screen quick, full;
+        start_screen_with(quick, found_at(25, 1, 25, columns));
+        start_screen_with(full, found_at(25, 1, 25, columns));
+        const char pieces[] = {'A', 'b', '7', ' ', '\t', '\n', '\r', '\v', '\f', '\x1c', '\x1d', '\x1e', '\x1f', '\xb0'};
+        unsigned seed = 12345;
+        auto next = [&seed](unsigned below) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % below;
+        };
+        for (int step = 0; step < 3000; ++step) {
+            for (Screen::StoredRow& row : full.stored_rows) row.written = full.columns;
+            unsigned what = next(20);
+            std::string text;
+            int length = static_cast<int>(next(30));
+            for (int i = 0; i < length; ++i) text += next(4) == 0 ? pieces[next(sizeof pieces)] : 'x';
+            for (Screen* screen : {&quick, &full}) {
+                if (what == 0) set_colours(*screen, 15 - step % 3, step % 5);
+                else if (what == 1) set_text_region(*screen, 1 + step % 7, 25 - step % 4);
+                else if (what == 2) tab_to_column(*screen, step % 90);
+                else if (what == 3) clear_screen(*screen);
+                else show_line(*screen, text);
+            }
+            ASSERT_EQ(position(quick), position(full)) << columns << " " << step;
+            for (int row = 1; row <= 25; ++row) {
+                for (int column = 1; column <= columns; ++column) {
+                    ASSERT_EQ(cell_at(quick, row, column).byte, cell_at(full, row, column).byte) << step;
+                    ASSERT_EQ(attribute_at(quick, row, column), attribute_at(full, row, column)) << step;
+                    ASSERT_EQ(set_by_program(quick, row, column), set_by_program(full, row, column)) << step;
+                }
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/testing/fake_sys.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "platform/os_calls.h"
 
@@ -34,6 +35,8 @@ Rule* acting_rule(const char* name, int fd, const char* path) {
             continue;
         }
         if (rule.times > 0) --rule.times;
+        // As if it came from outside just before the try.
+        if (rule.signal != 0) std::raise(rule.signal);
         return &rule;
     }
     return nullptr;
@@ -138,8 +141,16 @@ SysResult wait(int fd, short events, const sigset_t* mask) {
 SysResult getcwd(char* buffer, std::size_t size) {
     return guarded("getcwd", -1, nullptr, [&] { return os::getcwd(buffer, size); });
 }
+// A listing may be cut short too: limit_size is then the most names it gives.
 SysResult list_directory(const char* path, std::vector<std::string>* names) {
-    return guarded("list_directory", -1, path, [&] { return os::list_directory(path, names); });
+    fake_sys::Rule* rule = fake_sys::acting_rule("list_directory", -1, path);
+    if (rule && rule->error != 0) return fake_sys::record("list_directory", -1, path, 0, {-1, rule->error});
+    SysResult listed = os::list_directory(path, names);
+    if (rule && rule->limit_size >= 0 && listed.value > rule->limit_size) {
+        names->resize(static_cast<std::size_t>(rule->limit_size));
+        listed.value = rule->limit_size;
+    }
+    return fake_sys::record("list_directory", -1, path, 0, listed);
 }
 SysResult fcntl(int fd, int command, int argument) {
     return guarded("fcntl", fd, nullptr, [&] { return os::fcntl(fd, command, argument); });

@@ -1,0 +1,85 @@
+// What every fuzz target shares: taking its input apart into the values it
+// drives the program with, and a check that stops the run on a finding.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/fatal.h"
+
+namespace fuzz {
+
+// The fuzzer's bytes, taken from the front. Once they run out every value
+// is its smallest, so each input means one thing however short it is.
+struct Input {
+    const std::uint8_t* data;
+    std::size_t size;
+
+    bool empty() const { return size == 0; }
+    std::uint8_t byte() {
+        if (size == 0) return 0;
+        --size;
+        return *data++;
+    }
+    // A value from low to high, both included (high - low below 65536).
+    int in_range(int low, int high) {
+        unsigned span = static_cast<unsigned>(high - low) + 1;
+        unsigned raw = byte();
+        if (span > 256) raw = raw << 8 | byte();
+        return low + static_cast<int>(raw % span);
+    }
+    std::string bytes(std::size_t count) {
+        count = std::min(count, size);
+        std::string taken(reinterpret_cast<const char*>(data), count);
+        data += count;
+        size -= count;
+        return taken;
+    }
+    std::string rest() { return bytes(size); }
+};
+
+// A finding: says what went wrong and aborts, so that libFuzzer (or the
+// replay of a corpus) keeps the input that shows it.
+[[noreturn]] inline void finding(const std::string& what) {
+    std::fprintf(stderr, "finding: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+inline void check(bool holds, const std::string& what) {
+    if (!holds) finding(what);
+}
+
+// A text with its bytes escaped, for the finding's message.
+inline std::string shown(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        }
+    }
+    return out + "\"";
+}
+
+// The error number a call ends the program with; 0 when it returns, -1
+// when it ends the program normally or by a signal.
+inline int error_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const core::ProgramEnd& end) {
+        return end.end_reason > 0 ? end.end_reason - core::error_message_code(0) : -1;
+    }
+    return 0;
+}
+
+}  // namespace fuzz

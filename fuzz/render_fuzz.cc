@@ -1,0 +1,206 @@
+// The renderer's output fed into a terminal emulator (libvterm) over
+// arbitrary screens and operations. At every flush the emulator must show
+// each cell the program has set as the model has it, glyph, colours and
+// blink; each cell it never set as the terminal had it at start, moved by
+// the scrolls since; and at the end the cursor, shown again, at the print
+// position. Once the console has written a line (the fatal error report),
+// only further console lines follow, as at the end of a run.
+extern "C" {
+#include <vterm.h>
+}
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "screen/cp437.h"
+#include "screen_model.h"
+#include "screen_ops.h"
+
+namespace {
+
+using fuzz::check;
+using fuzz::From;
+using fuzz::Model;
+using fuzz::Op;
+using fuzz::OpKind;
+
+constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// What the terminal showed in a cell before the program started: letters
+// no byte of the PC character set is shown as, so none can pass for the
+// program's own.
+char32_t found_glyph(int row, int column) { return U'\u0100' + static_cast<char32_t>((row * 7 + column) % 128); }
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xc0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        out += static_cast<char>(0xe0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+    return out;
+}
+
+struct Emulator {
+    VTerm* vt = nullptr;
+    VTermScreen* vts = nullptr;
+    bool cursor_visible = true;
+    std::FILE* file = nullptr;  // where the renderer writes
+    off_t read = 0;
+
+    Emulator(int rows, int columns) {
+        vt = vterm_new(rows, columns);
+        vterm_set_utf8(vt, 1);
+        vts = vterm_obtain_screen(vt);
+        static VTermScreenCallbacks callbacks = {};
+        callbacks.settermprop = [](VTermProp property, VTermValue* value, void* user) {
+            if (property == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->cursor_visible = value->boolean;
+            return 1;
+        };
+        vterm_screen_set_callbacks(vts, &callbacks, this);
+        vterm_screen_reset(vts, 1);
+        file = std::tmpfile();
+        check(file != nullptr, "no file for the renderer's output");
+    }
+    ~Emulator() {
+        vterm_free(vt);
+        std::fclose(file);
+    }
+    void feed(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+    // Everything the renderer has written since the last time.
+    void take_output() {
+        char buffer[16384];
+        for (;;) {
+            ssize_t got = pread(fileno(file), buffer, sizeof buffer, read);
+            if (got <= 0) break;
+            vterm_input_write(vt, buffer, static_cast<std::size_t>(got));
+            read += got;
+        }
+    }
+    VTermScreenCell cell(int row, int column) {
+        VTermScreenCell c;
+        vterm_screen_get_cell(vts, VTermPos{row - 1, column - 1}, &c);
+        return c;
+    }
+    VTermPos cursor() {
+        VTermPos position;
+        vterm_state_get_cursorpos(vterm_obtain_state(vt), &position);
+        return position;
+    }
+};
+
+// A PC colour number of a colour the emulator shows; -1 for its default
+// colour, -2 for one the PC palette does not have.
+int pc_colour(const VTermColor& colour, bool default_colour) {
+    if (default_colour) return -1;
+    if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
+    int index = colour.indexed.idx;
+    return index < 16 ? kPcOfAnsi[index % 8] + (index >= 8 ? 8 : 0) : -2;
+}
+
+void check_terminal(Emulator& emulator, Model& model, const std::string& about) {
+    for (int r = 1; r <= model.rows; ++r)
+        for (int c = 1; c <= model.columns; ++c) {
+            const fuzz::ModelCell& expected = model.at(r, c);
+            if (expected.from == From::kUnknown) continue;
+            const VTermScreenCell shown = emulator.cell(r, c);
+            const std::string where = "cell " + std::to_string(r) + "," + std::to_string(c) + ": ";
+            if (expected.from == From::kFound) {
+                if (shown.chars[0] != found_glyph(expected.found_row, expected.found_column))
+                    fuzz::finding(where + "what the terminal had there is gone: " + about);
+                continue;
+            }
+            const int foreground = pc_colour(shown.fg, VTERM_COLOR_IS_DEFAULT_FG(&shown.fg));
+            const int background = pc_colour(shown.bg, VTERM_COLOR_IS_DEFAULT_BG(&shown.bg));
+            if (shown.chars[0] != screen::glyph_of(expected.byte) || foreground != (expected.attribute & 0x0f) ||
+                background != ((expected.attribute >> 4) & 0x07) || (shown.attrs.blink != 0) != ((expected.attribute & 0x80) != 0))
+                fuzz::finding(where + "shows " + std::to_string(shown.chars[0]) + " in " + std::to_string(foreground) +
+                              " on " + std::to_string(background) + ", the grid has byte " +
+                              std::to_string(expected.byte) + " attribute " + std::to_string(expected.attribute) +
+                              ": " + about);
+        }
+}
+
+std::string described(const Op& op) {
+    return "operation " + std::to_string(static_cast<int>(op.kind)) + " (" + std::to_string(op.a) + ", " +
+           std::to_string(op.b) + ", " + fuzz::shown(op.text.substr(0, 100)) + ")";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input input{data, size};
+    screen::ScreenStart found = fuzz::start_from(input);
+    // The terminal's size is what the grid takes: at least two rows.
+    found.rows = std::max(found.rows, 2);
+    found.columns = std::max(found.columns, 1);
+    found.cursor_row = std::clamp(found.cursor_row, 1, found.rows);
+    found.cursor_column = std::clamp(found.cursor_column, 1, found.columns);
+    found.terminal = true;
+    const std::vector<Op> ops = fuzz::ops_from(input);
+
+    Emulator emulator(found.rows, found.columns);
+    std::string before;
+    for (int r = 1; r <= found.rows; ++r) {
+        before += "\x1b[" + std::to_string(r) + ";1H";
+        for (int c = 1; c <= found.columns; ++c) before += utf8(found_glyph(r, c));
+    }
+    emulator.feed(before + "\x1b[" + std::to_string(found.cursor_row) + ";" + std::to_string(found.cursor_column) + "H");
+
+    screen::Screen screen;
+    screen::start_screen_with(screen, found);
+    screen.console.output_handle = fileno(emulator.file);
+    Model model;
+    model.start(found);
+    model.terminal = true;
+
+    bool console_began = false;
+    for (std::size_t step = 0; step < ops.size(); ++step) {
+        const Op& op = ops[step];
+        if (console_began && op.kind != OpKind::kConsoleLine) continue;
+        auto about = [&] { return "step " + std::to_string(step) + ", " + described(op); };
+        if (op.kind == OpKind::kConsoleLine) {
+            // The screen is brought up to date, then the console writes its
+            // text where the cursor stands, as far as the row has room, and
+            // its line end.
+            screen::flush_screen(screen);
+            emulator.take_output();
+            check_terminal(emulator, model, about());
+            const int room = found.columns - emulator.cursor().col - 1;
+            std::string text;
+            for (char c : op.text.substr(0, static_cast<std::size_t>(std::max(room, 0))))
+                text += static_cast<char>('a' + static_cast<unsigned char>(c) % 26);
+            emulator.feed(text + "\r\n");
+            console_began = true;
+        }
+        const int error = fuzz::apply(screen, op);
+        const int expected_error = model.apply(op);
+        check(error == expected_error, "error " + std::to_string(error) + ", expected " +
+                                           std::to_string(expected_error) + ": " + about());
+        if (error != 0) break;  // the program ends here
+        if (op.kind == OpKind::kFlush || op.kind == OpKind::kConsoleLine) {
+            screen::flush_screen(screen);
+            emulator.take_output();
+            check_terminal(emulator, model, about());
+        }
+    }
+    screen::end_screen(screen);
+    emulator.take_output();
+    check_terminal(emulator, model, "at the end");
+    if (model.used) {
+        const VTermPos cursor = emulator.cursor();
+        check(cursor.row + 1 == model.row && cursor.col + 1 == std::min(model.column, model.columns),
+              "the cursor ends at " + std::to_string(cursor.row + 1) + "," + std::to_string(cursor.col + 1) +
+                  ", the print position is " + std::to_string(model.row) + "," + std::to_string(model.column));
+        check(emulator.cursor_visible, "the cursor is not shown again");
+    }
+    return 0;
+}

@@ -1,0 +1,91 @@
+// The screen model over arbitrary screens, texts and operations, held
+// after every operation against a plain model that writes every text byte
+// by byte: the same cells (and which of them the program has set), print
+// position, region, attribute and bells.
+// Whatever the model says, the print position stays inside the grid (or
+// just past its last column), the grid keeps its size, and rows outside
+// the region never move: only a clear may blank the bottom row.
+#include <string>
+#include <vector>
+
+#include "screen_model.h"
+#include "screen_ops.h"
+
+namespace {
+
+using fuzz::check;
+using fuzz::Model;
+using fuzz::ModelCell;
+using fuzz::Op;
+using fuzz::OpKind;
+
+std::string described(const Op& op) {
+    return "operation " + std::to_string(static_cast<int>(op.kind)) + " (" + std::to_string(op.a) + ", " +
+           std::to_string(op.b) + ", " + fuzz::shown(op.text.substr(0, 100)) + ")";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input input{data, size};
+    const screen::ScreenStart found = fuzz::start_from(input);
+    const std::vector<Op> ops = fuzz::ops_from(input);
+
+    screen::Screen screen;
+    screen::start_screen_with(screen, found);
+    Model model;
+    model.start(found);
+    const std::size_t cells = fuzz::cell_count(screen);
+
+    for (std::size_t step = 0; step < ops.size(); ++step) {
+        const Op& op = ops[step];
+        auto about = [&] { return "step " + std::to_string(step) + ", " + described(op); };
+        const fuzz::Shown before = fuzz::shown_state(screen);
+        std::vector<screen::Cell> outside;  // rows outside the region, before
+        for (int r = 1; r <= before.rows; ++r)
+            if (r < before.region_top || r > before.region_bottom)
+                for (int c = 1; c <= before.columns; ++c) outside.push_back(fuzz::cell_of(screen, r, c));
+
+        const int error = fuzz::apply(screen, op);
+        const int expected_error = model.apply(op);
+        check(error == expected_error, "error " + std::to_string(error) + ", expected " +
+                                           std::to_string(expected_error) + ": " + about());
+        if (error != 0) break;  // the program ends here
+
+        const fuzz::Shown now = fuzz::shown_state(screen);
+        check(fuzz::cell_count(screen) == cells && now.rows == before.rows && now.columns == before.columns,
+              "the grid changed size: " + about());
+        check(now.row >= 1 && now.row <= now.rows && now.column >= 1 && now.column <= now.columns + 1,
+              "print position " + std::to_string(now.row) + "," + std::to_string(now.column) + " outside: " + about());
+        const bool may_clear = op.kind == OpKind::kClear || op.text.find('\x0c') != std::string::npos;
+        std::size_t index = 0;
+        for (int r = 1; r <= before.rows; ++r) {
+            if (r >= before.region_top && r <= before.region_bottom) continue;
+            for (int c = 1; c <= before.columns; ++c, ++index) {
+                const screen::Cell cell = fuzz::cell_of(screen, r, c);
+                const bool kept = cell.byte == outside[index].byte && cell.attribute == outside[index].attribute;
+                const bool cleared = may_clear && r == before.rows && cell.byte == ' ' && cell.attribute == now.attribute;
+                if (!kept && !cleared) fuzz::finding("row " + std::to_string(r) + " outside the region changed: " + about());
+            }
+        }
+
+        check(now.row == model.row && now.column == model.column,
+              "print position " + std::to_string(now.row) + "," + std::to_string(now.column) + ", model " +
+                  std::to_string(model.row) + "," + std::to_string(model.column) + ": " + about());
+        check(now.region_top == model.top && now.region_bottom == model.bottom, "region: " + about());
+        check(now.attribute == model.attribute, "attribute: " + about());
+        check(fuzz::bells_of(screen) == model.bells, "bells: " + about());
+        for (int r = 1; r <= now.rows; ++r)
+            for (int c = 1; c <= now.columns; ++c) {
+                const screen::Cell cell = fuzz::cell_of(screen, r, c);
+                const ModelCell& expected = model.at(r, c);
+                if (cell.byte != expected.byte || cell.attribute != expected.attribute)
+                    fuzz::finding("cell " + std::to_string(r) + "," + std::to_string(c) + ": " + about());
+                if (fuzz::set_by_program_at(screen, r, c) != (expected.from == fuzz::From::kProgram))
+                    fuzz::finding("cell " + std::to_string(r) + "," + std::to_string(c) +
+                                  " set by the program or not: " + about());
+            }
+    }
+    screen::end_screen(screen);
+    return 0;
+}

@@ -1,0 +1,184 @@
+// A plain model of the text screen for the fuzz targets: every text byte
+// by byte through the byte rule, line ends, scrolls, the fit rule, tabs,
+// colours, the region and the bells, on a grid of any size; and for every
+// cell where its content comes from.
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "screen/number_text.h"
+#include "screen_ops.h"
+
+namespace fuzz {
+
+// Where a cell's content comes from: the program, the terminal as found
+// at start (from the cell at found_row, found_column there, moved by
+// scrolls since), or somewhere the model cannot tell (the console wrote
+// over it, or the terminal scrolled it in).
+enum class From { kProgram, kFound, kUnknown };
+
+struct ModelCell {
+    std::uint8_t byte = ' ', attribute = 0x07;
+    From from = From::kFound;
+    int found_row = 0, found_column = 0;
+};
+
+struct Model {
+    int rows = 0, columns = 0;
+    std::vector<ModelCell> cells;
+    int row = 1, column = 1;
+    int top = 1, bottom = 1;
+    std::uint8_t attribute = 0x07;
+    bool used = false, pending_scroll = false;
+    int bells = 0;
+
+    ModelCell& at(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * columns + (c - 1))]; }
+
+    void start(const screen::ScreenStart& found) {
+        rows = std::max(found.rows, 2);
+        columns = std::max(found.columns, 1);
+        cells.assign(static_cast<std::size_t>(rows * columns), ModelCell{});
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c) at(r, c).found_row = r, at(r, c).found_column = c;
+        row = std::clamp(found.cursor_row, 1, rows);
+        cursor_row = row;
+        column = std::clamp(found.cursor_column, 1, columns);
+        top = 1;
+        bottom = rows - 1;
+        if (row == rows) {
+            row = rows - 1;
+            pending_scroll = true;
+        }
+    }
+    void begin() {
+        if (used) return;
+        used = true;
+        if (pending_scroll) scroll(1, rows - 1, 0x07);
+        pending_scroll = false;
+    }
+    void blank(int r, std::uint8_t a) {
+        for (int c = 1; c <= columns; ++c) at(r, c) = {' ', a, From::kProgram};
+    }
+    void scroll(int first, int last, std::uint8_t a) {
+        for (int r = first; r < last; ++r)
+            for (int c = 1; c <= columns; ++c) at(r, c) = at(r + 1, c);
+        blank(last, a);
+    }
+    void line_end() {
+        column = 1;
+        if (row == rows) row = bottom;
+        if (row == bottom) scroll(top, bottom, attribute);
+        else ++row;
+    }
+    void clear() {
+        for (int r = top; r <= bottom; ++r) blank(r, attribute);
+        blank(rows, attribute);
+        row = top;
+        column = 1;
+    }
+    void glyph(std::uint8_t byte) {
+        if (column == columns + 1) line_end();
+        at(row, column++) = {byte, attribute, From::kProgram};
+    }
+    bool in_region() const { return row >= top && row <= bottom; }
+    void byte(std::uint8_t b) {
+        switch (b) {
+        case 0x07: ++bells; break;
+        case 0x09:
+            do glyph(' ');
+            while ((column - 1) % 8 != 0 && column <= columns);
+            break;
+        case 0x0a:
+        case 0x0d: line_end(); break;
+        case 0x0b: row = top, column = 1; break;
+        case 0x0c: clear(); break;
+        case 0x1c:
+            if (column + 1 <= columns) ++column;
+            else if (in_region() && row < bottom) ++row, column = 1;
+            break;
+        case 0x1d:
+            if (column > 1) --column;
+            else if (in_region() && row > top) --row, column = columns;
+            break;
+        case 0x1e:
+            if (in_region() && row > top) --row;
+            break;
+        case 0x1f:
+            if (in_region() && row < bottom) ++row;
+            break;
+        default: glyph(b); break;
+        }
+    }
+    void text(std::string_view t) {
+        begin();
+        const int room = columns + 1 - column;
+        const bool longer = t.size() >= 256 || room < 0 || t.size() > static_cast<std::size_t>(room);
+        if (longer && column != 1) line_end();
+        for (char c : t) byte(static_cast<std::uint8_t>(c));
+    }
+    // The console (the fatal error report) wrote a line and its CR LF on
+    // the terminal. On a terminal that row is the console's from then on,
+    // and a line end on the last row scrolls the whole terminal, grid and
+    // all. The print position moves to the next row without scrolling.
+    // Before the first screen operation the terminal's cursor is still
+    // where the program found it.
+    bool terminal = false;
+    int console_row = 0;
+    int cursor_row = 1;
+    void console_line() {
+        if (terminal) {
+            int r = console_row > 0 ? console_row : used ? row : cursor_row;
+            for (int c = 1; c <= columns; ++c) at(r, c).from = From::kUnknown;
+            if (r < rows) {
+                ++r;
+            } else {
+                for (int rr = 1; rr < rows; ++rr)
+                    for (int c = 1; c <= columns; ++c) at(rr, c) = at(rr + 1, c);
+                for (int c = 1; c <= columns; ++c) at(rows, c) = {' ', 0x07, From::kUnknown};
+            }
+            console_row = r;
+        }
+        column = 1;
+        if (row == rows) row = bottom;
+        else if (row != bottom) ++row;
+    }
+
+    // The error number the operation ends the program with, or 0.
+    int apply(const Op& op) {
+        switch (op.kind) {
+        case OpKind::kClear: begin(), clear(); break;
+        case OpKind::kColours:
+            if (op.a < 0 || op.a > 31 || op.b < 0 || op.b > 15) return 5;
+            begin();
+            attribute = static_cast<std::uint8_t>((op.a >= 16 ? 0x80 : 0) + 16 * (op.b % 8) + op.a % 16);
+            break;
+        case OpKind::kText: text(op.text); break;
+        case OpKind::kEndLine: begin(), line_end(); break;
+        case OpKind::kLine: text(op.text), line_end(); break;
+        case OpKind::kTab: {
+            begin();
+            const int target = (op.a > 0 ? op.a - 1 : 0) % columns + 1;
+            if (target < column) line_end();
+            while (column < target) glyph(' ');
+            break;
+        }
+        case OpKind::kRegion:
+            // A region may end below row 25 only on a taller screen; on a
+            // shorter one it ends on the last row.
+            if (op.a < 1 || op.a > op.b || op.b > std::max(rows, 25)) return 5;
+            begin();
+            bottom = std::min(op.b, rows);
+            top = std::min(op.a, bottom);
+            row = top, column = 1;
+            break;
+        case OpKind::kNumber: text(screen::number_text(op.number) + " "); break;
+        case OpKind::kConsoleLine: console_line(); break;
+        case OpKind::kFlush: break;
+        }
+        return 0;
+    }
+};
+
+}  // namespace fuzz

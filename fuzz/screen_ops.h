@@ -1,0 +1,123 @@
+// The screen targets' common ground: the screen found at start and a run of
+// screen operations, both taken from the fuzzer's bytes; the operations
+// done on the program's screen; and the few facts of its state that the
+// targets look at, read in one place.
+#pragma once
+
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "screen/screen.h"
+#include "screen/screen_state.h"
+
+namespace fuzz {
+
+enum class OpKind {
+    kClear, kColours, kText, kEndLine, kLine, kTab, kRegion, kNumber, kConsoleLine, kFlush,
+};
+constexpr int kOpKinds = 10;
+
+struct Op {
+    OpKind kind = OpKind::kFlush;
+    int a = 0, b = 0;   // colours, tab column, region rows
+    std::string text;   // text, line, and what the console writes before its line end
+    float number = 0;
+};
+
+// A screen of any size up to a large terminal's, the cursor anywhere (a
+// terminal's answer may even lie outside it).
+inline screen::ScreenStart start_from(Input& input) {
+    screen::ScreenStart found;
+    found.rows = input.in_range(0, 70);
+    found.columns = input.in_range(0, 140);
+    found.cursor_row = input.in_range(0, 72);
+    found.cursor_column = input.in_range(0, 142);
+    return found;
+}
+
+inline std::string text_from(Input& input) {
+    int length = input.in_range(0, 255);
+    // Now and then a text longer than any row, which the fit rule treats apart.
+    if (length == 255) length = input.in_range(0, 600);
+    return input.bytes(static_cast<std::size_t>(length));
+}
+
+inline std::vector<Op> ops_from(Input& input) {
+    std::vector<Op> ops;
+    while (!input.empty()) {
+        Op op;
+        op.kind = static_cast<OpKind>(input.byte() % kOpKinds);
+        switch (op.kind) {
+        case OpKind::kColours:
+            op.a = input.in_range(-2, 33);
+            op.b = input.in_range(-2, 17);
+            break;
+        case OpKind::kText:
+        case OpKind::kLine:
+        case OpKind::kConsoleLine: op.text = text_from(input); break;
+        case OpKind::kTab: op.a = input.in_range(-90, 300); break;
+        case OpKind::kRegion:
+            op.a = input.in_range(-1, 72);
+            op.b = input.in_range(-1, 72);
+            break;
+        case OpKind::kNumber: {
+            std::uint32_t bits = 0;
+            for (int i = 0; i < 4; ++i) bits = bits << 8 | input.byte();
+            op.number = std::bit_cast<float>(bits);
+            break;
+        }
+        default: break;
+        }
+        ops.push_back(std::move(op));
+    }
+    return ops;
+}
+
+// The operation on the program's screen; the error number it ends the
+// program with, or 0. The console line is left to the caller.
+inline int apply(screen::Screen& screen, const Op& op) {
+    return error_of([&] {
+        switch (op.kind) {
+        case OpKind::kClear: screen::clear_screen(screen); break;
+        case OpKind::kColours: screen::set_colours(screen, op.a, op.b); break;
+        case OpKind::kText: screen::show_text(screen, op.text); break;
+        case OpKind::kEndLine: screen::end_line(screen); break;
+        case OpKind::kLine: screen::show_line(screen, op.text); break;
+        case OpKind::kTab: screen::tab_to_column(screen, op.a); break;
+        case OpKind::kRegion: screen::set_text_region(screen, op.a, op.b); break;
+        case OpKind::kNumber: screen::show_number(screen, op.number); break;
+        case OpKind::kConsoleLine: screen::follow_console_line_end(screen); break;
+        case OpKind::kFlush: screen::flush_screen(screen); break;
+        }
+    });
+}
+
+// What the targets read of the program's screen.
+struct Shown {
+    int rows, columns;
+    int row, column;
+    int region_top, region_bottom;
+    std::uint8_t attribute;
+};
+
+inline Shown shown_state(const screen::Screen& screen) {
+    return {screen.rows,       screen.columns,       screen.row,      screen.column,
+            screen.region_top, screen.region_bottom, screen.attribute};
+}
+
+inline screen::Cell cell_of(const screen::Screen& screen, int row, int column) {
+    return screen::cell_at(screen, row, column);
+}
+
+inline bool set_by_program_at(const screen::Screen& screen, int row, int column) {
+    return screen::set_by_program(screen, row, column);
+}
+
+inline std::size_t cell_count(const screen::Screen& screen) { return screen.cells.size(); }
+
+inline int bells_of(const screen::Screen& screen) { return screen.bells_rung; }
+
+}  // namespace fuzz
