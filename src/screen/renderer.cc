@@ -332,7 +332,11 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
     if (row <= terminal.rows && column <= terminal.columns &&
         (terminal.cursor_row != row || terminal.cursor_column != column))
         move_cursor(terminal, row, column);
-    if (row <= screen.rows) set_attribute(terminal, console_attribute(screen, row, shown_column));
+    // A line end on the last row scrolls, and the row that comes in takes
+    // the colours of the moment: past the screen's width, where nothing
+    // draws over them, those must be the terminal's own.
+    if (byte == '\n' && last_row && terminal.columns > screen.columns) reset_colours(terminal);
+    else set_attribute(terminal, console_attribute(screen, row, shown_column));
     write_drawing(screen);
     if (byte == '\n') {
         // The next row is the terminal's to make; the model's blank row

@@ -55,8 +55,8 @@ void change_row_count(Screen& screen, int rows) {
         screen.set_by_program.resize(static_cast<std::size_t>(rows) * width, screen.used ? 1 : 0);
         screen.stored_rows.resize(static_cast<std::size_t>(rows));
     }
-    // After a reshape no row claims to be blank past any column.
-    for (Screen::StoredRow& stored : screen.stored_rows) stored.written = screen.columns;
+    // After a reshape no row claims anything.
+    for (Screen::StoredRow& stored : screen.stored_rows) stored = Screen::StoredRow{screen.columns, 0x07, false};
     screen.rows = rows;
     screen.row = std::min(screen.row, rows);
     screen.console_row = std::min(screen.console_row, rows);
