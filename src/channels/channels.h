@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "core/text.h"
@@ -17,8 +18,7 @@ struct ChannelTable {
 
     // Called before a read that may wait (a pipe, a FIFO, a device), so that
     // what the user sees is up to date while the program waits.
-    void (*before_wait)(void* context) = nullptr;
-    void* before_wait_context = nullptr;
+    std::function<void()> before_wait;
 
     // The devices behind the serial ports COM1 and COM2. The program never
     // changes them; tests point them at a pseudo-terminal.

@@ -58,8 +58,7 @@ TEST_F(ChannelDevices, CharacterDeviceListGetsOneByteWritesWithoutEndOfFileMarks
 
 TEST_F(ChannelDevices, ReadsThatMayWaitAreAnnouncedFirst) {
     int announced = 0;
-    table_.before_wait = [](void* context) { ++*static_cast<int*>(context); };
-    table_.before_wait_context = &announced;
+    table_.before_wait = [&announced] { ++announced; };
     write_file("PLAIN.TXT", "A\r\n");
     ASSERT_EQ(open_reading("PLAIN.TXT", 1), 0);
     EXPECT_FALSE(channels::source_at_end(table_, 1));
@@ -80,8 +79,7 @@ TEST_F(ChannelDevices, FifoSourceIsReadAndAnnounced) {
         _exit(0);
     }
     int announced = 0;
-    table_.before_wait = [](void* context) { ++*static_cast<int*>(context); };
-    table_.before_wait_context = &announced;
+    table_.before_wait = [&announced] { ++announced; };
     ASSERT_EQ(open_reading("fifo"), 0);
     EXPECT_EQ(announced, 1);  // the open waited for the writer
     std::vector<std::string> lines;

@@ -294,7 +294,7 @@ void open_for_reading(ChannelTable& table, core::TextView path, int channel) {
     if (device != Device::kNone) return open_device(table, channel, Mode::kReading, device, path.substr(5));
     int handle = -1;
     platform::DosFault fault =
-        platform::dos_open(prepared, platform::Access::kRead, handle, table.before_wait, table.before_wait_context);
+        platform::dos_open(prepared, platform::Access::kRead, handle, table.before_wait);
     if (fault.failed()) core::raise_error(reading_open_error(fault));
     finish_open(table, channel, Mode::kReading, handle, std::move(prepared));
 }

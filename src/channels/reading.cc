@@ -31,7 +31,7 @@ bool refill(ChannelTable& table, FileChannel& channel) {
         // termination signal ends the wait, and an endless device cannot
         // keep it waiting either.
         platform::check_end_signal();
-        if (table.before_wait) table.before_wait(table.before_wait_context);
+        if (table.before_wait) table.before_wait();
         platform::wait_for_input(channel.handle);
     }
     std::size_t got = 0;

@@ -1,5 +1,6 @@
 #include "lifecycle/lifecycle.h"
 
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -78,33 +79,64 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
     return 0;
 }
 
+// Everything a run takes at its start and for its two files: its record,
+// the text memory, the screen's output buffer and cells at the usual
+// terminal sizes, the source's read buffer and the list's block, with room
+// to spare for the texts of the command.
+constexpr std::size_t kRunMemoryBytes = sizeof(namepik::Run) + core::kTextMaxLength + 384 * 1024;
+
+// The memory test: all of it is asked for at once, and in a way that
+// throws nothing (the nothrow operator new throws and catches inside),
+// since with too little memory even the object of a thrown exception may
+// find no room. Given back at once, it is then taken for its uses.
+std::unique_ptr<namepik::Run> set_aside_run() {
+    void* all_of_it = std::malloc(kRunMemoryBytes);
+    if (!all_of_it) return nullptr;
+    std::free(all_of_it);
+    try {
+        auto run = std::make_unique<namepik::Run>();
+        // The text memory is set aside now, so a long line can never be
+        // what runs the machine out of memory later.
+        run->driver.line.reserve(core::kTextMaxLength);
+        return run;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// The start-up form of "Out of memory", written without taking memory.
+int start_up_out_of_memory() {
+    for (char byte : core::TextView("\r\n")) platform::console_out(static_cast<std::uint8_t>(byte));
+    for (char byte : message_text(kStartUpOutOfMemory)) platform::console_out(static_cast<std::uint8_t>(byte));
+    for (char byte : core::TextView("\r\n")) platform::console_out(static_cast<std::uint8_t>(byte));
+    return 0;
+}
+
 }  // namespace
 
 int start_program(int argc, char** argv) {
     platform::hold_standard_handles();
     platform::install_signal_handling();
-    std::unique_ptr<namepik::Run> run;
-    try {
-        run = std::make_unique<namepik::Run>();
-        // The text memory is set aside now, so a long line can never be
-        // what runs the machine out of memory later.
-        run->driver.line.reserve(core::kTextMaxLength);
-    } catch (const std::bad_alloc&) {
-        for (char byte : error_report(kStartUpOutOfMemory, 0)) platform::console_out(static_cast<std::uint8_t>(byte));
-        return 0;
-    }
+    std::unique_ptr<namepik::Run> run = set_aside_run();
+    if (!run) return start_up_out_of_memory();
     EndSettings settings;
     int end_reason = 0;
     try {
-        screen::start_screen(run->screen);
+        try {
+            screen::start_screen(run->screen);
+        } catch (const std::bad_alloc&) {
+            // A terminal far larger than the usual sizes: its cells did not
+            // fit into what the memory test found.
+            screen::give_back_terminal(run->screen);
+            return start_up_out_of_memory();
+        }
         settings.input_redirected = !platform::stdin_is_console();
-        run->channels.before_wait = [](void* context) {
-            screen::flush_screen(static_cast<namepik::Run*>(context)->screen);
-        };
-        run->channels.before_wait_context = run.get();
+        run->channels.before_wait = [&shown = run->screen] { screen::flush_screen(shown); };
         namepik::run_name_list(*run, platform::raw_command_tail(argc, argv));
     } catch (const core::ProgramEnd& end) {
         end_reason = end.end_reason;
+    } catch (const std::bad_alloc&) {
+        end_reason = core::error_message_code(core::kOutOfMemory);
     }
     return finish_program(*run, settings, end_reason);
 }

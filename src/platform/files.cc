@@ -30,14 +30,14 @@ int open_flags(Access access) {
 
 }  // namespace
 
-DosFault dos_open(core::TextView prepared, Access access, int& handle, void (*before_wait)(void*),
-                  void* before_wait_context) {
+DosFault dos_open(core::TextView prepared, Access access, int& handle,
+                  const std::function<void()>& before_wait) {
     PathLookup lookup = look_up_path(prepared);
     if (lookup.fault.failed()) return lookup.fault;
     struct stat target;
     bool fifo = (before_wait || access == Access::kRead) && sys_stat(lookup.path.c_str(), &target).value >= 0 &&
                 S_ISFIFO(target.st_mode);
-    if (fifo && before_wait) before_wait(before_wait_context);
+    if (fifo && before_wait) before_wait();
     // A FIFO to read is opened without waiting for its writer: the wait for
     // the writer is the first read's wait for input, which a termination
     // signal always ends, even one that arrives just before it.
@@ -71,6 +71,9 @@ DosFault dos_close(int handle) { return from(sys_close(handle), FileStep::kTrans
 DosFault dos_hold_for_run(int handle) {
     SysResult r = sys_lock_whole_file(handle);
     if (r.value >= 0) return {};
+    // A file system that keeps no locks at all (some network and user-space
+    // ones): the file stays usable as it always was, only not held.
+    if (r.error == EINVAL || r.error == EOPNOTSUPP || r.error == ENOSYS) return {};
     // The system tells a lock held elsewhere as "try again"; here it can
     // only mean the lock.
     if (r.error == EAGAIN || r.error == EACCES) r.error = ENOLCK;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <termios.h>
 
 #include "core/text.h"
@@ -16,8 +17,8 @@ enum class Access { kRead, kWrite, kReadWrite };
 
 // Opens an existing file. A directory is refused as access denied. Opening
 // a FIFO waits for its other end: `before_wait` is called first then.
-DosFault dos_open(core::TextView prepared, Access access, int& handle, void (*before_wait)(void*) = nullptr,
-                  void* before_wait_context = nullptr);
+DosFault dos_open(core::TextView prepared, Access access, int& handle,
+                  const std::function<void()>& before_wait = {});
 
 // Creates a new empty file, read-write, under the prepared path's last name
 // (its FAT form) in the directory that the path reaches. An existing entry
@@ -27,7 +28,8 @@ DosFault dos_create(core::TextView prepared, int& handle);
 DosFault dos_close(int handle);
 
 // Holds the file for this run alone until its handle is closed: another
-// run holding it already is a lock violation, and nothing waits.
+// run holding it already is a lock violation, and nothing waits. On a file
+// system that cannot lock, the file is used without the hold.
 DosFault dos_hold_for_run(int handle);
 
 // Waits until the handle has input or its end; a termination signal ends

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace e2e {
 namespace {
@@ -114,6 +115,12 @@ Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& 
             struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
                                    static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        for (auto [resource, bytes] : {std::pair{RLIMIT_AS, options.address_space_limit},
+                                       std::pair{RLIMIT_DATA, options.data_limit}}) {
+            if (bytes < 0) continue;
+            struct rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            setrlimit(resource, &limit);
         }
         if (options.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
         std::vector<char*> argv;

@@ -35,6 +35,8 @@ struct Outcome {
 struct RunOptions {
     std::string stdin_bytes;      // standard input is a pipe with these bytes
     long file_size_limit = -1;    // RLIMIT_FSIZE for the program, bytes
+    long address_space_limit = -1;  // RLIMIT_AS, bytes
+    long data_limit = -1;           // RLIMIT_DATA, bytes
     bool as_nobody = false;       // run without root's privileges
     std::string output_file;      // when set, standard output goes to this file
     bool nonblocking_output = false;  // the output pipe left non-blocking, as some parents do

@@ -1,5 +1,6 @@
 // Whatever a listing or a command tail holds, a run ends with its summary or
 // its one-line report, exit status 0, and never a crash or a hang.
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -63,6 +64,56 @@ TEST(Robustness, RandomCommandTailsEndWithAReportOrTheUsage) {
         ASSERT_EQ(outcome.exit_status, 0) << run;
         ASSERT_TRUE(ends_properly(outcome.output) || outcome.output.find("NAMEPIK V1.0\r\n") == 0) << run;
         ASSERT_EQ(dir.read("A.TXT"), "ONE.COM\r\n") << run;
+    }
+}
+
+// Too little memory, from where the program can only just start upwards:
+// either the start-up "Out of memory" and nothing else, or a run that ends
+// as runs do; never a crash. The limits go in 64 KiB steps of address
+// space and 8 KiB steps of data.
+TEST(Robustness, TooLittleMemoryIsTheStartUpOutOfMemoryOrAWholeRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
+#endif
+    struct Limit {
+        long RunOptions::*field;
+        long step;
+        const char* name;
+    } limits[] = {{&RunOptions::address_space_limit, 64 * 1024, "address space"},
+                  {&RunOptions::data_limit, 8 * 1024, "data"}};
+    ScratchDir dir;
+    for (const Limit& limit : limits) {
+        // The lowest limit at which the program runs at all.
+        long floor = limit.step;
+        for (;; floor += limit.step) {
+            ASSERT_LT(floor, 64L << 20) << limit.name;
+            RunOptions options;
+            options.*limit.field = floor;
+            Outcome answered = run_redirected(dir, {"--version"}, options);
+            if (answered.exit_status == 0 && answered.output.rfind("namepik ", 0) == 0) break;
+        }
+        int started = 0, refused = 0;
+        for (long bytes = floor; bytes < floor + (limit.step * 128); bytes += limit.step) {
+            dir.write("SRC.TXT", numbered_lines(200));
+            if (dir.exists("BADFILES.LST")) std::remove((dir.path + "/BADFILES.LST").c_str());
+            RunOptions options;
+            options.*limit.field = bytes;
+            Outcome outcome = run_redirected(dir, {"SRC.TXT"}, options);
+            ASSERT_EQ(outcome.signal, 0) << limit.name << " limit " << bytes;
+            ASSERT_EQ(outcome.exit_status, 0) << limit.name << " limit " << bytes;
+            if (outcome.output == "\r\nOut of memory\r\n") {
+                ++refused;
+                EXPECT_FALSE(dir.exists("BADFILES.LST")) << limit.name << " limit " << bytes;
+                continue;
+            }
+            ++started;
+            ASSERT_TRUE(ends_properly(outcome.output)) << limit.name << " limit " << bytes;
+            std::string list = dir.exists("BADFILES.LST") ? dir.read("BADFILES.LST") : "";
+            EXPECT_EQ(list, numbered_lines(200).substr(0, list.size())) << limit.name << " limit " << bytes;
+        }
+        // The range holds both kinds of run, or it tested nothing.
+        EXPECT_GT(refused, 0) << limit.name;
+        EXPECT_GT(started, 0) << limit.name;
     }
 }
 
