@@ -181,6 +181,24 @@ TEST_F(ChannelFailures, InterruptedCallsAreMadeAgain) {
     }
 }
 
+// The lock on the list file: held elsewhere is Permission denied, the file
+// untouched; a file system that cannot lock at all keeps the list usable.
+TEST_F(ChannelFailures, LockingTheListFile) {
+    struct Row {
+        int error, expected;
+    };
+    const Row rows[] = {{EAGAIN, 70}, {EACCES, 70}, {ENOLCK, 70}, {EIO, 57},
+                        {EINVAL, 0},  {EOPNOTSUPP, 0}, {ENOSYS, 0}};
+    for (const Row& row : rows) {
+        fake_sys::reset();
+        write_file("LIST.LST", "OLD");
+        fail("lock", row.error);
+        EXPECT_EQ(open_appending("LIST.LST"), row.expected) << "errno " << row.error;
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+        EXPECT_EQ(read_file("LIST.LST"), "OLD") << "errno " << row.error;
+    }
+}
+
 TEST_F(ChannelFailures, PositioningPointerMoveIs63) {
     write_file("LIST.LST", "OLD");
     for (int skip = 0; skip < 3; ++skip) {

@@ -28,7 +28,8 @@ DosFault dos_create(core::TextView prepared, int& handle);
 DosFault dos_close(int handle);
 
 // Holds the file for this run alone until its handle is closed: another
-// run holding it already is a lock violation, and nothing waits.
+// run holding it already is a lock violation, and nothing waits. On a file
+// system that cannot lock, the file is used without the hold.
 DosFault dos_hold_for_run(int handle);
 
 // Waits until the handle has input or its end; a termination signal ends

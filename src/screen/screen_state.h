@@ -60,7 +60,8 @@ struct Screen {
     int rows = 25, columns = 80;
     std::vector<Cell> cells;  // row by row, in the order the ring says
     // 1 where the program has set the cell. The other cells show whatever
-    // the terminal had when the program started, and are never drawn.
+    // the terminal had when the program started, and are never drawn. Read
+    // through set_by_program(), which also knows the rows blanked whole.
     std::vector<std::uint8_t> set_by_program;
     // The rows that scroll are kept as a ring, so a scroll moves no cells:
     // screen row ring_top + k is stored in the place of row ring_top +

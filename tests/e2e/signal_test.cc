@@ -120,21 +120,24 @@ bool ends_soon(pid_t pid, int& status) {
     return false;
 }
 
-// A terminal whose output is stopped (Ctrl-S), left blocking or not: the
-// end that a termination signal starts waits to give the terminal back,
-// and a second termination signal cuts that wait short.
-TEST(Output, SecondSignalEndsAnEndThatWaitsForAStoppedTerminal) {
-    for (bool nonblocking : {false, true}) {
-        SCOPED_TRACE(nonblocking);
-        ScratchDir dir;
+// A run of a FIFO source on a pseudo-terminal whose output the test stops
+// (Ctrl-S) once the screen is laid out; names then come that the program
+// cannot show until the terminal is started again.
+struct StoppedTerminalRun {
+    ScratchDir dir;
+    int master = -1, slave = -1;
+    pid_t child = -1;
+    int feed = -1;
+    struct termios modes {};
+    std::string names = numbered_lines(999);
+
+    void start(bool nonblocking) {
         ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);
-        int master = -1, slave = -1;
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        struct termios modes;
         ASSERT_EQ(tcgetattr(slave, &modes), 0);
         modes.c_iflag |= IXON;
         ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
-        pid_t child = fork();
+        child = fork();
         if (child == 0) {
             int null = open("/dev/null", O_RDONLY);
             dup2(null, STDIN_FILENO);
@@ -146,46 +149,91 @@ TEST(Output, SecondSignalEndsAnEndThatWaitsForAStoppedTerminal) {
             execl(NAMEPIK_BINARY, NAMEPIK_BINARY, "FEED.TXT", static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Once the screen is laid out the program waits for its source;
-        // the terminal is stopped, then names come that it cannot show.
-        int feed = open((dir.path + "/FEED.TXT").c_str(), O_WRONLY);
+        feed = open((dir.path + "/FEED.TXT").c_str(), O_WRONLY);
         ASSERT_GE(feed, 0);
-        std::string drawn;
-        while (drawn.find("Working...") == std::string::npos) {
-            struct pollfd watch = {master, POLLIN, 0};
-            ASSERT_EQ(poll(&watch, 1, 3000), 1) << drawn;
-            char buffer[4096];
-            ssize_t got = read(master, buffer, sizeof buffer);
-            ASSERT_GT(got, 0);
-            drawn.append(buffer, static_cast<std::size_t>(got));
-        }
+        std::string drawn = read_output(3000, "Working...");
+        ASSERT_NE(drawn.find("Working..."), std::string::npos) << drawn;
         ASSERT_EQ(write(master, "\x13", 1), 1);  // Ctrl-S
-        std::string names = numbered_lines(999);
         ASSERT_EQ(write(feed, names.data(), names.size()), static_cast<ssize_t>(names.size()));
+    }
+
+    // What the terminal receives, until `until` shows or nothing comes for
+    // timeout_ms.
+    std::string read_output(int timeout_ms, const std::string& until = "") {
+        std::string got;
+        while (until.empty() || got.find(until) == std::string::npos) {
+            struct pollfd watch = {master, POLLIN, 0};
+            if (poll(&watch, 1, timeout_ms) != 1) break;
+            char buffer[4096];
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+    ~StoppedTerminalRun() {
+        if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (feed >= 0) close(feed);
+        if (slave >= 0) close(slave);
+        if (master >= 0) close(master);
+    }
+};
+
+// A terminal whose output is stopped (Ctrl-S), left blocking or not: the
+// end that a termination signal starts waits to give the terminal back,
+// and a second termination signal cuts that wait short.
+TEST(Output, SecondSignalEndsAnEndThatWaitsForAStoppedTerminal) {
+    for (bool nonblocking : {false, true}) {
+        SCOPED_TRACE(nonblocking);
+        StoppedTerminalRun run;
+        run.start(nonblocking);
         int status = 0;
         usleep(300 * 1000);
-        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the stopped terminal took the output";
-        kill(child, SIGTERM);
+        ASSERT_EQ(waitpid(run.child, &status, WNOHANG), 0) << "the stopped terminal took the output";
+        kill(run.child, SIGTERM);
         usleep(200 * 1000);
-        EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the end did not wait";
-        kill(child, SIGTERM);
-        bool ended = ends_soon(child, status);
-        if (!ended) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
+        EXPECT_EQ(waitpid(run.child, &status, WNOHANG), 0) << "the end did not wait";
+        kill(run.child, SIGTERM);
+        bool ended = ends_soon(run.child, status);
         EXPECT_TRUE(ended) << "still waiting for the terminal";
+        if (!ended) continue;
+        run.child = -1;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-        close(feed);
-        std::string list = dir.read("BADFILES.LST");
-        EXPECT_EQ(list, names.substr(0, list.size()));
+        close(run.feed);
+        run.feed = -1;
+        std::string list = run.dir.read("BADFILES.LST");
+        EXPECT_EQ(list, run.names.substr(0, list.size()));
         // The terminal's modes were given back although its output stayed stopped.
         struct termios after;
-        ASSERT_EQ(tcgetattr(slave, &after), 0);
-        EXPECT_EQ(after.c_lflag, modes.c_lflag);
-        close(slave);
-        close(master);
+        ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, run.modes.c_lflag);
     }
+}
+
+// A terminal left non-blocking and stopped for a while: the program waits
+// for it, and once it is started again (Ctrl-Q) the whole run reaches it,
+// down to the cursor shown again at the end.
+TEST(Output, StoppedNonBlockingTerminalGetsTheWholeRunOnceStartedAgain) {
+    StoppedTerminalRun run;
+    run.start(true);
+    usleep(300 * 1000);
+    close(run.feed);
+    run.feed = -1;
+    usleep(200 * 1000);
+    int status = 0;
+    ASSERT_EQ(waitpid(run.child, &status, WNOHANG), 0) << "the run did not wait for its terminal";
+    ASSERT_EQ(write(run.master, "\x11", 1), 1);  // Ctrl-Q
+    std::string shown = run.read_output(2000, "\x1b[?25h");
+    ASSERT_TRUE(ends_soon(run.child, status));
+    run.child = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(shown.find("All Done!   Processed  999  files(s)"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(run.dir.read("BADFILES.LST"), run.names);
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -107,9 +109,11 @@ struct RunResult {
     std::string list;
     ChildReport child;
     struct termios modes_after {};
+    std::vector<std::string> other_files;  // made by the run beside the two
 };
 
 constexpr int kReportFd = 200;
+constexpr int kAliveFd = 201;  // held by the child until it ends
 
 std::string read_whole(const std::string& path) {
     std::string bytes;
@@ -131,21 +135,21 @@ void write_whole(const std::string& path, const std::string& bytes) {
 
 // The child: the program itself, with the rules in place, then a look at
 // what it left behind.
-[[noreturn]] void run_child(const std::string& dir, const Scenario& scenario, const std::vector<fake_sys::Rule>& rules,
-                            int output_fd, int report_fd) {
+[[noreturn]] void run_child(const std::string& dir, const std::vector<fake_sys::Rule>& rules, int output_fd,
+                            int report_fd, int alive_fd) {
     int null = ::open("/dev/null", O_RDONLY);
     dup2(null, STDIN_FILENO);
     dup2(output_fd, STDOUT_FILENO);
     dup2(report_fd, kReportFd);
+    dup2(alive_fd, kAliveFd);
     for (int fd = 3; fd < 1024; ++fd)
-        if (fd != kReportFd) ::close(fd);
+        if (fd != kReportFd && fd != kAliveFd) ::close(fd);
     if (chdir(dir.c_str()) != 0) _exit(120);
     fake_sys::reset();
     for (const fake_sys::Rule& rule : rules) fake_sys::add_rule(rule);
     std::string source = "SRC.TXT", list = "OUT.LST";
     char program[] = "namepik";
     std::vector<char*> argv = {program, source.data(), list.data(), nullptr};
-    (void)scenario;
     int status = lifecycle::start_program(3, argv.data());
     std::string report;
     bool last_mode_change_failed = false;
@@ -158,7 +162,7 @@ void write_whole(const std::string& path, const std::string& bytes) {
     if (last_mode_change_failed) report += "!modes\n";
     int left = 0;
     for (int fd = 3; fd < 1024; ++fd)
-        if (fd != kReportFd && fcntl(fd, F_GETFD) >= 0) ++left;
+        if (fd != kReportFd && fd != kAliveFd && fcntl(fd, F_GETFD) >= 0) ++left;
     report += "!left " + std::to_string(left) + "\n";
     std::size_t at = 0;
     while (at < report.size()) {
@@ -169,15 +173,18 @@ void write_whole(const std::string& path, const std::string& bytes) {
     _exit(status);
 }
 
-// Reads everything from fd until it ends; on a terminal, answers the
-// cursor query and stops once the child has ended.
-std::string collect(int fd, pid_t child, bool terminal, int& status, bool& reaped) {
+// Reads everything the child writes to fd, answering a terminal's cursor
+// query, until the child has ended: `ended` is the read end of a pipe
+// whose other end only the child holds, so it ends with the child.
+std::string collect(int fd, int ended, bool terminal) {
     std::string bytes;
     std::size_t answered = 0;
+    bool child_gone = false;
     for (;;) {
-        struct pollfd watch = {fd, POLLIN, 0};
-        int ready = poll(&watch, 1, terminal ? 5 : 1000);
-        if (ready > 0) {
+        struct pollfd watch[2] = {{fd, POLLIN, 0}, {ended, POLLIN, 0}};
+        // Once the child is gone, only what is still on its way is read.
+        if (poll(watch, child_gone ? 1 : 2, child_gone ? 0 : -1) <= 0) break;
+        if (watch[0].revents & (POLLIN | POLLHUP)) {
             char buffer[8192];
             ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got <= 0) break;
@@ -190,17 +197,7 @@ std::string collect(int fd, pid_t child, bool terminal, int& status, bool& reape
             }
             continue;
         }
-        if (terminal && waitpid(child, &status, WNOHANG) == child) {
-            reaped = true;
-            // What is still on its way.
-            while (poll(&watch, 1, 0) > 0) {
-                char buffer[8192];
-                ssize_t got = ::read(fd, buffer, sizeof buffer);
-                if (got <= 0) break;
-                bytes.append(buffer, static_cast<std::size_t>(got));
-            }
-            break;
-        }
+        if (!child_gone && watch[1].revents != 0) child_gone = true;
     }
     return bytes;
 }
@@ -214,15 +211,22 @@ struct Sweep {
         dir = mkdtemp(pattern);
     }
     ~Sweep() {
-        ::unlink((dir + "/SRC.TXT").c_str());
-        ::unlink((dir + "/src.txt").c_str());
-        ::unlink((dir + "/OUT.LST").c_str());
-        ::unlink((dir + "/out.lst").c_str());
+        clear();
         ::rmdir(dir.c_str());
     }
 
+    void clear() {
+        if (DIR* folder = opendir(dir.c_str())) {
+            while (struct dirent* entry = readdir(folder)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != "..") ::unlink((dir + "/" + name).c_str());
+            }
+            closedir(folder);
+        }
+    }
+
     RunResult run(const Scenario& scenario, const std::vector<fake_sys::Rule>& rules) {
-        for (const char* name : {"SRC.TXT", "src.txt", "OUT.LST", "out.lst"}) ::unlink((dir + "/" + name).c_str());
+        clear();
         write_whole(dir + "/" + scenario.source_name, kNewNames);
         write_whole(dir + "/" + scenario.list_name, scenario.old_list);
 
@@ -241,15 +245,18 @@ struct Sweep {
             reader = out[0];
             writer = out[1];
         }
+        int alive[2];
+        if (pipe(alive) != 0) std::abort();
         pid_t child = fork();
-        if (child == 0) run_child(dir, scenario, rules, writer, report_file);
+        if (child == 0) run_child(dir, rules, writer, report_file, alive[1]);
+        ::close(alive[1]);
         if (!scenario.on_terminal) ::close(writer);
 
         RunResult result;
+        result.output = collect(reader, alive[0], scenario.on_terminal);
+        ::close(alive[0]);
         int status = 0;
-        bool reaped = false;
-        result.output = collect(reader, child, scenario.on_terminal, status, reaped);
-        if (!reaped) waitpid(child, &status, 0);
+        waitpid(child, &status, 0);
         ::close(report_file);
         std::string report_text = read_whole(report_path);
         ::unlink(report_path.c_str());
@@ -274,7 +281,14 @@ struct Sweep {
             }
         }
         result.list = read_whole(dir + "/" + scenario.list_name);
-        if (result.list.empty() && scenario.list_name != "OUT.LST") result.list = read_whole(dir + "/OUT.LST");
+        if (DIR* folder = opendir(dir.c_str())) {
+            while (struct dirent* entry = readdir(folder)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != ".." && name != scenario.source_name && name != scenario.list_name)
+                    result.other_files.push_back(name);
+            }
+            closedir(folder);
+        }
         return result;
     }
 };
@@ -339,9 +353,11 @@ std::string without_final_mark(const std::string& old) {
 }
 
 // Checks one run; gives a description of what is wrong, or "".
-std::string fault_in(const Scenario& scenario, const RunResult& run, const struct termios& modes_before) {
-    if (run.signal != 0) return "ended by signal " + std::to_string(run.signal);
-    if (run.exit_status != 0) return "exit status " + std::to_string(run.exit_status);
+std::string fault_in(const Scenario& scenario, const RunResult& run, const struct termios& modes_before,
+                     const RunResult* reference = nullptr, int sent_signal = 0) {
+    if (run.signal != sent_signal) return "ended by signal " + std::to_string(run.signal);
+    if (sent_signal == 0 && run.exit_status != 0) return "exit status " + std::to_string(run.exit_status);
+    if (!run.other_files.empty()) return "a file made beside the list: " + run.other_files.front();
     if (run.child.descriptors_left != 0) return std::to_string(run.child.descriptors_left) + " descriptors left open";
     // When the very call that gives the modes back fails, nothing can.
     if (scenario.on_terminal && !run.child.last_mode_change_failed &&
@@ -349,7 +365,15 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
          run.modes_after.c_oflag != modes_before.c_oflag))
         return "terminal modes not given back";
     Ending ending = ending_of(run.output, scenario.on_terminal);
-    if (!run.child.output_write_failed && ending == Ending::kNeither) return "output ends with neither summary nor report";
+    if (sent_signal != 0) {
+        // Ended by the signal: no report, and what was shown is what the
+        // run without it showed, as far as it went.
+        if (!scenario.on_terminal && reference && reference->output.compare(0, run.output.size(), run.output) != 0)
+            return "output after the signal is not the reference's start";
+        if (ending == Ending::kReports) return "a report for a signal";
+    } else if (!run.child.output_write_failed && ending == Ending::kNeither) {
+        return "output ends with neither summary nor report";
+    }
     const std::string& old = scenario.old_list;
     if (run.list != old) {
         std::string kept = without_final_mark(old);
@@ -396,7 +420,8 @@ TEST(EveryCallFails, EachRunEndsAsPromised) {
                      bool unchanged, const std::string& what) {
         RunResult run = sweep.run(scenario, rules);
         ++injections;
-        std::string fault = fault_in(scenario, run, sweep.terminal_modes);
+        int sent_signal = rules.front().signal;
+        std::string fault = fault_in(scenario, run, sweep.terminal_modes, &reference, sent_signal);
         if (fault.empty() && unchanged) {
             bool same_output = scenario.on_terminal ? ending_of(run.output, true) == Ending::kSummary
                                                     : run.output == reference.output;
@@ -427,6 +452,15 @@ TEST(EveryCallFails, EachRunEndsAsPromised) {
                 rule.times = -1;
                 check(scenario, reference, {rule}, false, what + " from then on");
             }
+            // A termination signal arriving just before this try: the run
+            // ends by it, its names kept.
+            static const int kEndSignals[] = {SIGTERM, SIGUSR1, SIGHUP, SIGALRM};
+            fake_sys::Rule signalled;
+            signalled.name = call.name;
+            signalled.skip = earlier;
+            signalled.signal = kEndSignals[n % std::size(kEndSignals)];
+            check(scenario, reference, {signalled}, false,
+                  call.name + " #" + std::to_string(earlier) + " after signal " + std::to_string(signalled.signal));
             for (int error : {EIO, EACCES}) {
                 fake_sys::Rule from_here;
                 from_here.skip = static_cast<int>(n);

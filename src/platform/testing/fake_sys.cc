@@ -4,6 +4,7 @@
 #include "platform/testing/fake_sys.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "platform/os_calls.h"
 
@@ -34,6 +35,8 @@ Rule* acting_rule(const char* name, int fd, const char* path) {
             continue;
         }
         if (rule.times > 0) --rule.times;
+        // As if it came from outside just before the try.
+        if (rule.signal != 0) std::raise(rule.signal);
         return &rule;
     }
     return nullptr;

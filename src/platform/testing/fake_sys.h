@@ -33,6 +33,7 @@ struct Rule {
     int error = 0;             // errno to fail with, or
     long long limit_size = -1;  // for read/write: pass at most this many bytes;
                                 // for list_directory: give at most this many names
+    int signal = 0;             // raised just before the try (which then goes on)
 };
 
 void reset();
