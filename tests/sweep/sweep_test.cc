@@ -72,6 +72,7 @@ std::vector<Failure> failures_of(const std::string& call) {
         {"fcntl", {EBADF, EINTR, EINVAL}},
         {"lock", {EAGAIN, ENOLCK, EINTR, EINVAL}},
         {"window_size", {ENOTTY, EINVAL}},
+        {"in_foreground", {ENOTTY, EIO}},
         {"sleep", {EINTR, EINVAL}},
     };
     std::vector<Failure> result;
