@@ -24,6 +24,12 @@ void nothing_announced(Screen&, std::uint8_t) {}
 
 }  // namespace
 
+void end_operation(Screen& screen) {
+    if (--screen.operations_until_told > 0) return;
+    screen.operations_until_told = kOperationsPerTelling;
+    screen.output->operation_done(screen);
+}
+
 void begin_operation(Screen& screen, bool hides_cursor) {
     if (!screen.used) {
         screen.used = true;
@@ -39,13 +45,13 @@ void model_show_text(Screen& screen, core::TextView text) {
     begin_operation(screen, true);
     if (needs_line_end_first(text.size(), screen.column, screen.columns + 1 - screen.column)) line_end(screen);
     put_text(screen, text);
-    screen.output->operation_done(screen);
+    end_operation(screen);
 }
 
 void model_end_line(Screen& screen) {
     begin_operation(screen, true);
     line_end(screen);
-    screen.output->operation_done(screen);
+    end_operation(screen);
 }
 
 void model_tab_to_column(Screen& screen, int column) {
@@ -53,7 +59,7 @@ void model_tab_to_column(Screen& screen, int column) {
     int target = tab_target(screen, column);
     if (target < screen.column) line_end(screen);
     while (screen.column < target) put_glyph(screen, ' ');
-    screen.output->operation_done(screen);
+    end_operation(screen);
 }
 
 void model_set_text_region(Screen& screen, int top, int bottom) {

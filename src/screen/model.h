@@ -16,6 +16,13 @@ namespace screen {
 // also hide the cursor until the end.
 void begin_operation(Screen& screen, bool hides_cursor);
 
+// Every screen operation on the model ends here. The output is told once
+// per this many operations that it may draw: at millions of names a
+// second that is still many times per drawing interval, and the clock it
+// looks at is not read for every name.
+inline constexpr int kOperationsPerTelling = 64;
+void end_operation(Screen& screen);
+
 void model_show_text(Screen& screen, core::TextView text);
 void model_end_line(Screen& screen);
 void model_tab_to_column(Screen& screen, int column);

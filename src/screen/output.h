@@ -24,7 +24,7 @@ struct Output {
     // What the model tells its output after it has changed.
     void (*scrolled)(Screen& screen, int top, int bottom);  // rows top to bottom moved up by one
     void (*bell)(Screen& screen);
-    void (*operation_done)(Screen& screen);  // a good moment to draw, if drawing is due
+    void (*operation_done)(Screen& screen);  // once per so many operations: a moment to draw, if due
 
     // Console text (the fatal error report, the key prompt) goes out byte
     // by byte at the console's own cursor: each byte is announced before it

@@ -238,6 +238,20 @@ TEST_F(Rendered, RegionScrollsAreSentAsScrolls) {
     EXPECT_EQ(row_text(1), std::string(79, 'B'));
 }
 
+TEST_F(Rendered, DrawingGoesOutWhileNamesGoByWithoutAFlush) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    flush();
+    // Longer than the drawing interval, then names enough for the renderer
+    // to be told more than once that it may draw.
+    usleep(100 * 1000);
+    for (int i = 1; i <= 200; ++i) show_line(screen_, "NAME" + std::to_string(i));
+    std::string out = take_output();
+    EXPECT_NE(out.find("NAME"), std::string::npos);
+    flush();
+    expect_terminal_shows_grid();
+}
+
 TEST_F(Rendered, NothingChangedSendsNothing) {
     start(10);
     lay_out_scan_screen(screen_);

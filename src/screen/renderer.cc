@@ -14,10 +14,6 @@ namespace {
 // Drawing goes out at most this often while the program writes; the
 // terminal is always brought fully up to date at a flush.
 constexpr long long kDrawIntervalMs = 40;
-// The clock is looked at once per this many screen operations, not for
-// every name: at millions of names a second that is still many times per
-// drawing interval.
-constexpr int kOperationsPerClockLook = 64;
 constexpr int kCursorReplyTimeoutMs = 200;
 // Pending bytes past this size are written at once.
 constexpr std::size_t kDrawBufferBytes = 64 * 1024;
@@ -265,11 +261,10 @@ void terminal_bell(Screen& screen) {
     screen.terminal.bytes += '\a';
 }
 
-// Draws and writes when the last write is long enough ago.
+// Draws and writes when the last write is long enough ago. The model
+// calls it once per so many operations (end_operation).
 void draw_if_due(Screen& screen) {
     Terminal& terminal = screen.terminal;
-    if (--terminal.operations_until_clock > 0) return;
-    terminal.operations_until_clock = kOperationsPerClockLook;
     if (!model_changed(screen)) return;
     if (platform::milliseconds_now() - terminal.last_written_ms < kDrawIntervalMs) return;
     draw_changes(screen);

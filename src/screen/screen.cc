@@ -46,6 +46,7 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     screen.cursor_hidden = false;
     screen.ended = false;
     screen.bells_rung = 0;
+    screen.operations_until_told = 1;
     if (screen.row == screen.rows) {
         screen.row = screen.rows - 1;
         screen.pending_scroll = true;
@@ -70,7 +71,7 @@ void clear_screen(Screen& screen) {
     blank_rows(screen, screen.rows, screen.rows, screen.attribute);
     screen.row = screen.region_top;
     screen.column = 1;
-    screen.output->operation_done(screen);
+    end_operation(screen);
 }
 
 void set_colours(Screen& screen, int foreground, int background) {

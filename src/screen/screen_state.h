@@ -46,7 +46,6 @@ struct Terminal {
     std::string bytes;                  // drawn, not yet written
     bool write_in_progress = false;     // a write that has not come back
     long long last_written_ms = 0;
-    int operations_until_clock = 1;  // screen operations until the clock is looked at
 };
 
 // The redirected byte stream's side.
@@ -99,6 +98,7 @@ struct Screen {
     bool cursor_hidden = false;  // a clear, write or line end has run
     bool ended = false;
     int bells_rung = 0;
+    int operations_until_told = 1;  // until the output is told operations are done
 
     // The output, chosen once at start.
     const Output* output = nullptr;
