@@ -324,8 +324,8 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
         column = 1;
     }
     int shown_column = std::min(column, screen.columns);
-    if (row <= terminal.rows && column <= terminal.columns &&
-        (terminal.cursor_row != row || terminal.cursor_column != column))
+    if (row <= terminal.rows && column > terminal.columns) move_cursor(terminal, row, terminal.columns);
+    else if (row <= terminal.rows && (terminal.cursor_row != row || terminal.cursor_column != column))
         move_cursor(terminal, row, column);
     // A line end on the last row scrolls, and the row that comes in takes
     // the colours of the moment: past the screen's width, where nothing
@@ -345,6 +345,12 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
             MirrorCell{byte, static_cast<std::uint8_t>(console_attribute(screen, row, shown_column)), true};
         if (column < terminal.columns) terminal.cursor_column = column + 1;
         else terminal.cursor_row = terminal.cursor_column = 0;
+    } else if (row <= terminal.rows) {
+        // Past the terminal's last column: the byte goes over that column
+        // rather than wrapping onto a row the screen does not have it on,
+        // and the column is drawn again from the model afterwards.
+        terminal.cells[mirror_index(terminal, row, terminal.columns)] = MirrorCell{};
+        terminal.cursor_row = terminal.cursor_column = 0;
     }
 }
 
