@@ -161,10 +161,10 @@ TEST(TerminalChange, GrownTo100By30TheScreenIsDrawnAgainInItsPlace) {
     expect_given_back(screen, 25);
 }
 
-// The screen keeps its width on a narrower terminal, and so does console
-// text: a report longer than the terminal is cut at its last column rather
-// than wrapped onto a row the screen does not have it on.
-TEST(TerminalChange, ReportOnANarrowedTerminalIsCutNotWrapped) {
+// The screen keeps its width on a narrower terminal, but console text
+// wraps where the terminal wraps it, and the screen holds it there: the
+// whole report can be read, and nothing is written over it.
+TEST(TerminalChange, ReportOnANarrowedTerminalWrapsAtItsWidth) {
     FedRun fed(fed_run(25, 80));
     ASSERT_GE(fed.feed, 0);
     ASSERT_TRUE(fed.feed_names(1, 30));
@@ -174,17 +174,19 @@ TEST(TerminalChange, ReportOnANarrowedTerminalIsCutNotWrapped) {
     TerminalScreen screen = fed.finish();
     EXPECT_EQ(screen.outcome.exit_status, 0);
 
+    std::string report = "Out of string space in module NAMEPIK  at address 0F3C:0182";
     std::vector<std::string> rows;
-    for (int n = 16; n <= 30; ++n) rows.push_back(name(n));
+    for (int n = 17; n <= 30; ++n) rows.push_back(name(n));
     rows.push_back("");
-    rows.push_back(std::string("Out of string space in module NAMEPIK  at address 0F3C:0182").substr(0, 40));
+    rows.push_back(report.substr(0, 40));
+    rows.push_back(report.substr(40));
     rows.push_back("");
     rows.push_back("Hit any key to return to system");
     rows.push_back("");
     EXPECT_EQ(screen_differences(screen, rows,
                                  [](int row, int column) {
-                                     // Names 16 to 22 went on rows the clear had left.
-                                     if (row <= 7) return column <= 10 ? kBright : kGrey;
+                                     // Names 17 to 22 went on rows the clear had left.
+                                     if (row <= 6) return column <= 10 ? kBright : kGrey;
                                      return kBright;
                                  }),
               "");
