@@ -43,6 +43,7 @@ struct Scenario {
     // Standard input the terminal too, and no source: the run fails with a
     // report and waits for a key, which the test types.
     bool at_the_console = false;
+    bool list_exists = true;  // else the run creates it
 };
 
 // One failure to make: a try's errno, or a read or write cut short.
@@ -117,7 +118,7 @@ struct RunResult {
 };
 
 constexpr int kReportFd = 200;
-constexpr int kAliveFd = 201;  // held by the child until it ends
+constexpr int kAliveFd = 201;  // held by the child until it ends; a byte for each wait for a key
 
 std::string read_whole(const std::string& path) {
     std::string bytes;
@@ -151,6 +152,11 @@ void write_whole(const std::string& path, const std::string& bytes) {
     if (chdir(dir.c_str()) != 0) _exit(120);
     fake_sys::reset();
     for (const fake_sys::Rule& rule : rules) fake_sys::add_rule(rule);
+    fake_sys::set_before_try([](const char* name, int fd) {
+        if (fd == STDIN_FILENO && std::strcmp(name, "wait") == 0) {
+            [[maybe_unused]] ssize_t put = ::write(kAliveFd, "w", 1);
+        }
+    });
     std::string source = "SRC.TXT", list = "OUT.LST";
     char program[] = "namepik";
     std::vector<char*> argv = {program, source.data(), list.data(), nullptr};
@@ -178,27 +184,19 @@ void write_whole(const std::string& path, const std::string& bytes) {
 }
 
 // Reads everything the child writes to fd, answering a terminal's cursor
-// query, until the child has ended: `ended` is the read end of a pipe
-// whose other end only the child holds, so it ends with the child.
-std::string collect(int fd, int ended, bool terminal, bool type_keys) {
+// query, until the child has ended. `child` is the read end of a pipe whose
+// other end only the child holds: it ends with the child, and carries a
+// byte each time the run starts to wait for a key, which is then typed
+// (with a line end, so that a terminal left in line mode, its modes not
+// readable, gives it too).
+std::string collect(int fd, int child, bool terminal) {
     std::string bytes;
     std::size_t answered = 0;
     bool child_gone = false;
     for (;;) {
-        struct pollfd watch[2] = {{fd, POLLIN, 0}, {ended, POLLIN, 0}};
+        struct pollfd watch[2] = {{fd, POLLIN, 0}, {child, POLLIN, 0}};
         // Once the child is gone, only what is still on its way is read.
-        // A run at the console gets a key whenever it has been quiet for a
-        // moment (it may wait at its prompt with the prompt's text lost to
-        // a failed write); keys typed before the prompt's pause is over
-        // are discarded.
-        int ready = poll(watch, child_gone ? 1 : 2, child_gone ? 0 : type_keys ? 5 : -1);
-        if (ready < 0 || (ready == 0 && (child_gone || !type_keys))) break;
-        if (ready == 0) {
-            // With a line end, so that a terminal left in line mode (its
-            // modes could not be read) gives the key too.
-            [[maybe_unused]] ssize_t put = ::write(fd, "x\r", 2);
-            continue;
-        }
+        if (poll(watch, child_gone ? 1 : 2, child_gone ? 0 : -1) <= 0) break;
         if (watch[0].revents & (POLLIN | POLLHUP)) {
             char buffer[8192];
             ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -212,7 +210,14 @@ std::string collect(int fd, int ended, bool terminal, bool type_keys) {
             }
             continue;
         }
-        if (!child_gone && watch[1].revents != 0) child_gone = true;
+        if (!child_gone && watch[1].revents != 0) {
+            char waits[64];
+            if (::read(child, waits, sizeof waits) > 0) {
+                [[maybe_unused]] ssize_t put = ::write(fd, "x\r", 2);
+            } else {
+                child_gone = true;
+            }
+        }
     }
     return bytes;
 }
@@ -249,7 +254,7 @@ struct Sweep {
         rules.push_back(no_pause);
         clear();
         if (!scenario.at_the_console) write_whole(dir + "/" + scenario.source_name, kNewNames);
-        write_whole(dir + "/" + scenario.list_name, scenario.old_list);
+        if (scenario.list_exists) write_whole(dir + "/" + scenario.list_name, scenario.old_list);
 
         // A file, not a pipe: a run of many tries reports more than a pipe
         // holds, and the terminal's output is read until the child ends.
@@ -274,7 +279,7 @@ struct Sweep {
         if (!scenario.on_terminal) ::close(writer);
 
         RunResult result;
-        result.output = collect(reader, alive[0], scenario.on_terminal, scenario.at_the_console);
+        result.output = collect(reader, alive[0], scenario.on_terminal);
         ::close(alive[0]);
         int status = 0;
         waitpid(child, &status, 0);
@@ -377,7 +382,8 @@ std::string without_final_mark(const std::string& old) {
 // Checks one run; gives a description of what is wrong, or "".
 std::string fault_in(const Scenario& scenario, const RunResult& run, const struct termios& modes_before,
                      const RunResult* reference = nullptr, int sent_signal = 0) {
-    if (run.signal != sent_signal) return "ended by signal " + std::to_string(run.signal);
+    if (run.signal != sent_signal)
+        return "ended by signal " + std::to_string(run.signal) + ", status " + std::to_string(run.exit_status);
     if (sent_signal == 0 && run.exit_status != 0) return "exit status " + std::to_string(run.exit_status);
     if (!run.other_files.empty()) return "a file made beside the list: " + run.other_files.front();
     if (run.child.descriptors_left != 0) return std::to_string(run.child.descriptors_left) + " descriptors left open";
@@ -414,6 +420,7 @@ const Scenario kScenarios[] = {
     {"list ending in 1Ah", "SRC.TXT", "OUT.LST", "OLD.EXE\r\n\x1a", false},
     {"on a terminal", "SRC.TXT", "OUT.LST", "OLD.EXE\r\n", true},
     {"a report and the key prompt at the console", "SRC.TXT", "OUT.LST", "OLD.EXE\r\n", true, true},
+    {"a list file created", "SRC.TXT", "OUT.LST", "", false, false, false},
 };
 
 // What the reference run of a scenario ends with, and its list file.

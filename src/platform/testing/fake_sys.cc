@@ -15,6 +15,7 @@ struct State {
     std::vector<Rule> rules;
     std::vector<Call> calls;
     bool recording = true;
+    std::function<void(const char*, int)> before_try;
 };
 
 State& state() {
@@ -24,6 +25,7 @@ State& state() {
 
 // The rule that acts on this try, if any.
 Rule* acting_rule(const char* name, int fd, const char* path) {
+    if (state().before_try) state().before_try(name, fd);
     for (Rule& rule : state().rules) {
         if (!rule.name.empty() && rule.name != name) continue;
         if (rule.fd >= 0 && rule.fd != fd) continue;
@@ -72,6 +74,7 @@ void reset() {
     state().rules.clear();
     state().calls.clear();
     state().recording = true;
+    state().before_try = nullptr;
 }
 
 void add_rule(const Rule& rule) { state().rules.push_back(rule); }
@@ -79,6 +82,8 @@ void add_rule(const Rule& rule) { state().rules.push_back(rule); }
 const std::vector<Call>& calls() { return state().calls; }
 
 void set_recording(bool on) { state().recording = on; }
+
+void set_before_try(std::function<void(const char* name, int fd)> hook) { state().before_try = std::move(hook); }
 
 std::vector<std::size_t> write_sizes(int fd) {
     std::vector<std::size_t> sizes;

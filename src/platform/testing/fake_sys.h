@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ const std::vector<Call>& calls();
 // Whether tries are recorded (a long run may switch it off); rules act
 // either way.
 void set_recording(bool on);
+
+// Called before every try with its name and descriptor (-1 for a path), so
+// that a test can act the moment the program reaches a call, such as
+// typing a key once it waits for one. Empty: nothing is called.
+void set_before_try(std::function<void(const char* name, int fd)> hook);
 
 // Sizes of every write made to fd, in order.
 std::vector<std::size_t> write_sizes(int fd);
