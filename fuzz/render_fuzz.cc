@@ -168,9 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (console_began && op.kind != OpKind::kConsoleLine) continue;
         auto about = [&] { return "step " + std::to_string(step) + ", " + described(op); };
         if (op.kind == OpKind::kConsoleLine) {
-            // The screen is brought up to date, then the console writes its
-            // text where the cursor stands, as far as the row has room, and
-            // its line end.
+            // The console writes its text where the cursor stands, as far as
+            // the row has room, and its line end, through the program's own
+            // console output on standard output, which is pointed at the
+            // renderer's file for it.
             screen::flush_screen(screen);
             emulator.take_output();
             check_terminal(emulator, model, about());
@@ -178,15 +179,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string text;
             for (char c : op.text.substr(0, static_cast<std::size_t>(std::max(room, 0))))
                 text += static_cast<char>('a' + static_cast<unsigned char>(c) % 26);
-            emulator.feed(text + "\r\n");
+            std::fflush(stdout);
+            const int saved_output = dup(STDOUT_FILENO);
+            dup2(fileno(emulator.file), STDOUT_FILENO);
+            screen::show_console_text(screen, text + "\r\n");
+            dup2(saved_output, STDOUT_FILENO);
+            close(saved_output);
+            model.apply(op);
             console_began = true;
+            emulator.take_output();
+            check_terminal(emulator, model, about());
+            continue;
         }
         const int error = fuzz::apply(screen, op);
         const int expected_error = model.apply(op);
         check(error == expected_error, "error " + std::to_string(error) + ", expected " +
                                            std::to_string(expected_error) + ": " + about());
         if (error != 0) break;  // the program ends here
-        if (op.kind == OpKind::kFlush || op.kind == OpKind::kConsoleLine) {
+        if (op.kind == OpKind::kFlush) {
             screen::flush_screen(screen);
             emulator.take_output();
             check_terminal(emulator, model, about());
