@@ -63,7 +63,16 @@ int put_line(FileChannel& channel, core::TextView text) {
             if (int error = write_byte(channel, kLineFeed)) return error;
         return write_out(channel);
     }
-    // The same bytes and the same writes as byte by byte, in pieces.
+    // The same bytes and the same writes as byte by byte: in one piece
+    // when the line and its end fit, else in pieces.
+    if (text.size() + 2 <= channel.capacity - channel.position) {
+        unsigned char* at = channel.buffer.get() + channel.position;
+        std::memcpy(at, text.data(), text.size());
+        at[text.size()] = kCarriageReturn;
+        at[text.size() + 1] = kLineFeed;
+        channel.position += text.size() + 2;
+        return 0;
+    }
     while (!text.empty()) {
         if (channel.position >= channel.capacity)
             if (int error = write_out(channel)) return error;

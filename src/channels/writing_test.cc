@@ -80,6 +80,32 @@ TEST_F(ChannelAppend, DiskFileIsWrittenInBlocksOf512) {
     EXPECT_EQ(read_file("BIG.LST").size(), 512u * 3 + 181);
 }
 
+// Lines that end just before, on and just after the edge of a block, and
+// lines longer than a block: the file holds every line and its CR LF in
+// order, and every write but the last at closing is a whole block.
+TEST_F(ChannelAppend, LinesAroundTheBlockEdgeKeepTheirBytesAndTheBlocks) {
+    for (std::size_t lead : {0, 1, 2, 3, 9, 10, 11, 12, 13, 14, 497, 498, 499, 500, 509, 510}) {
+        for (std::size_t size : {0, 1, 2, 12, 13, 511, 512, 513, 1100}) {
+            const std::string path = "EDGE.LST";
+            unlink(path.c_str());
+            fake_sys::reset();
+            channels::ChannelTable table;
+            channels::open_for_appending(table, path, 2);
+            int fd = last_opened_fd();
+            std::string first(lead, 'A'), second(size, 'B');
+            channels::write_line(table, 2, first);
+            channels::write_line(table, 2, second);
+            channels::write_line(table, 2, "C.TXT");
+            channels::close_all_files(table);
+            std::string expected = first + "\r\n" + second + "\r\n" + "C.TXT\r\n";
+            ASSERT_EQ(read_file(path), expected) << lead << " " << size;
+            std::vector<std::size_t> sizes = fake_sys::write_sizes(fd);
+            ASSERT_EQ(sizes.size(), (expected.size() + 511) / 512) << lead << " " << size;
+            for (std::size_t i = 0; i + 1 < sizes.size(); ++i) ASSERT_EQ(sizes[i], 512u) << lead << " " << size;
+        }
+    }
+}
+
 TEST_F(ChannelAppend, ReadingUsesLargeReads) {
     write_file("SRC.TXT", std::string(100000, 'x'));
     channels::ChannelTable table;

@@ -17,9 +17,10 @@ core::TextView extract_candidate_name(core::TextView line) {
 // period, so a period further in, or none, gives a name too long or too
 // short: only the first 12 bytes need looking at.
 std::size_t kept_name_length(core::TextView line) {
-    core::TextView head = core::first_chars(line, kLongestName);
-    std::size_t period = head.find('.');
-    if (period == core::TextView::npos) return 0;
+    std::size_t head = std::min(line.size(), kLongestName);
+    std::size_t period = 0;
+    while (period < head && line[period] != '.') ++period;
+    if (period == head) return 0;
     std::size_t length = std::min(period + 4, line.size());
     return length >= kShortestName && length <= kLongestName ? length : 0;
 }
@@ -38,6 +39,7 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
     channels::FileChannel& list = channels::appending_channel(run.channels, kListChannel);
     for (;;) {
         platform::check_end_signal();
+        platform::check_terminal_signals();
         driver.call_site = kSiteSourceAtEnd;
         if (channels::source_at_end(run.channels, source)) return;
         driver.call_site = kSiteReadLine;

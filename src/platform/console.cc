@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/console_io.h"
 #include "platform/sys.h"
@@ -78,12 +80,26 @@ struct ReplyParser {
 
 }  // namespace
 
+TerminalKind terminal_kind() {
+    TerminalKind kind;
+    const char* term = std::getenv("TERM");
+    kind.plain_text = term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
+    const char* no_color = std::getenv("NO_COLOR");
+    kind.colours = no_color == nullptr || *no_color == '\0';
+    return kind;
+}
+
 bool output_is_terminal(const Console& console) { return sys_isatty(console.output_handle).value == 1; }
 
 void take_terminal(Console& console) {
-    find_reply_handle(console);
-    if (sys_tcgetattr(console.output_handle, &console.saved_modes).value != 0) return;
-    console.modes_saved = true;
+    if (console.reply_handle < 0) find_reply_handle(console);
+    // Taken again after a stop, the modes to give back are the ones found
+    // now, unless the program's own are still in force (a stop from outside
+    // that gave nothing back).
+    if (!console.modes_changed) {
+        if (sys_tcgetattr(console.output_handle, &console.saved_modes).value != 0) return;
+        console.modes_saved = true;
+    }
     struct termios modes = owning_modes(console);
     if (sys_tcsetattr(console.output_handle, TCSANOW, &modes).value == 0) console.modes_changed = true;
 }

@@ -24,6 +24,15 @@ struct ConsoleSize {
     int columns = 0;
 };
 
+// What the environment says of the terminal: TERM unset, empty or "dumb"
+// names one that takes plain text only; NO_COLOR set to anything but the
+// empty text asks for no colours.
+struct TerminalKind {
+    bool plain_text = false;
+    bool colours = true;
+};
+TerminalKind terminal_kind();
+
 // True when standard output is a terminal.
 bool output_is_terminal(const Console& console);
 

@@ -21,7 +21,9 @@ constexpr int kKeyPauseMs = 200;
 struct RestoredModes {
     const struct termios* saved = nullptr;
     ~RestoredModes() {
-        if (saved) sys_tcsetattr(STDIN_FILENO, TCSANOW, saved);
+        if (!saved) return;
+        hold_key_modes(nullptr, nullptr);
+        sys_tcsetattr(STDIN_FILENO, TCSANOW, saved);
     }
 };
 
@@ -65,8 +67,9 @@ void console_out(std::uint8_t byte) {
 void wait_for_key(const std::function<void()>& show_prompt) {
     struct termios saved;
     bool have_modes = sys_tcgetattr(STDIN_FILENO, &saved).value == 0;
+    struct termios key_modes;
     if (have_modes) {
-        struct termios key_modes = saved;
+        key_modes = saved;
         key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
         key_modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
         key_modes.c_cc[VMIN] = 1;
@@ -74,7 +77,10 @@ void wait_for_key(const std::function<void()>& show_prompt) {
         sys_tcsetattr(STDIN_FILENO, TCSANOW, &key_modes);
     }
     RestoredModes restored;
-    if (have_modes) restored.saved = &saved;
+    if (have_modes) {
+        restored.saved = &saved;
+        hold_key_modes(&saved, &key_modes);
+    }
     show_prompt();
     sys_sleep_ms(kKeyPauseMs);
     sys_tcflush(STDIN_FILENO, TCIFLUSH);

@@ -67,6 +67,11 @@ SysResult window_size(int fd, int* rows, int* columns) {
     }
     return got;
 }
+SysResult in_foreground(int fd) {
+    pid_t group = ::tcgetpgrp(fd);
+    if (group < 0) return result(-1);
+    return {group == ::getpgrp() ? 1 : 0, 0};
+}
 SysResult sleep(struct timespec* pause) { return result(::nanosleep(pause, pause)); }
 SysResult monotonic_ms() {
     struct timespec now = {};

@@ -23,6 +23,7 @@ SysResult list_directory(const char* path, std::vector<std::string>* names);
 SysResult fcntl(int fd, int command, int argument);
 SysResult lock_whole_file(int fd);
 SysResult window_size(int fd, int* rows, int* columns);
+SysResult in_foreground(int fd);
 SysResult sleep(struct timespec* pause);
 SysResult monotonic_ms();
 

@@ -4,6 +4,8 @@
 // where it looks, and then ends by the signal as Linux programs do.
 #pragma once
 
+#include <termios.h>
+
 namespace platform {
 
 // Ignores SIGPIPE and SIGXFSZ (a failed write and a short write are what
@@ -23,5 +25,37 @@ bool end_signal_repeated();
 
 // Ends the process by the signal, with its default action.
 [[noreturn]] void die_by_signal(int signal_number);
+
+// The terminal's own signals: a new size (SIGWINCH), a stop asked for
+// (SIGTSTP, SIGTTIN, SIGTTOU) and the continue after any stop (SIGCONT).
+// They are only noted when they arrive; where the program may draw it
+// looks (check_terminal_signals), and a stop happens there, between giving
+// the terminal back and taking it again.
+struct TerminalFollower {
+    void (*give_back)(void* context) = nullptr;  // before the process stops
+    void (*take_again)(void* context) = nullptr;  // after it has been continued
+    void (*new_size)(void* context) = nullptr;
+    void* context = nullptr;
+};
+void follow_terminal_signals(const TerminalFollower& follower);
+
+// Does what the terminal signals noted since the last look ask for: a stop
+// stops the process here by the signal's default action.
+void check_terminal_signals();
+
+// True when a terminal signal waits to be looked at. Safe to ask with
+// signals held back.
+bool terminal_signal_noted();
+
+// A stop asked for while the process is not in its terminal's foreground
+// (the system stops it for touching the terminal, or it was sent to the
+// background after a stop) stops it at once: the terminal is the shell's
+// then, with nothing of the program's on it to give back. Called where an
+// interrupted system call is made again.
+void stop_now_if_in_background();
+
+// The key wait's modes on standard input, put back to `before` for a stop
+// and set again after it; nullptr when the key wait ends.
+void hold_key_modes(const struct termios* before, const struct termios* keys);
 
 }  // namespace platform

@@ -25,16 +25,20 @@ SysResult restarting(Try try_once) {
         if (r.value >= 0 || r.error != EINTR) return r;
         check_end_signal();
         if (end_signal_repeated()) return r;
+        stop_now_if_in_background();
     }
 }
 
 // Waits for `events` on fd. Signals are held back while the noted one is
 // looked at and let in again only inside the wait itself, so a termination
-// signal cannot slip in between the look and the wait and go unseen.
-SysResult wait_until(int fd, short events) {
+// signal cannot slip in between the look and the wait and go unseen. A wait
+// for input is also where the terminal's signals are followed (the screen
+// has been drawn before it); a wait inside the drawing leaves them noted.
+SysResult wait_until(int fd, short events, bool follows_terminal) {
     sigset_t all, old;
     sigfillset(&all);
     for (;;) {
+        if (follows_terminal) check_terminal_signals();
         sigprocmask(SIG_BLOCK, &all, &old);
         if (pending_end_signal() != 0) {
             sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -42,11 +46,16 @@ SysResult wait_until(int fd, short events) {
             if (end_signal_repeated()) return {-1, EINTR};
             sigprocmask(SIG_BLOCK, &all, &old);
         }
+        if (follows_terminal && terminal_signal_noted()) {
+            sigprocmask(SIG_SETMASK, &old, nullptr);
+            continue;
+        }
         SysResult ready = tries::wait(fd, events, &old);
         sigprocmask(SIG_SETMASK, &old, nullptr);
         if (ready.value >= 0 || ready.error != EINTR) return ready;
         check_end_signal();
         if (end_signal_repeated()) return ready;
+        stop_now_if_in_background();
     }
 }
 
@@ -105,14 +114,15 @@ SysResult sys_fcntl(int fd, int command, int argument) {
 SysResult sys_lock_whole_file(int fd) {
     return restarting([&] { return tries::lock_whole_file(fd); });
 }
-SysResult sys_wait_for_input(int fd) { return wait_until(fd, POLLIN); }
+SysResult sys_wait_for_input(int fd) { return wait_until(fd, POLLIN, true); }
 // End of the file channels' calls.
 
 // Screen's calls.
 SysResult sys_window_size(int fd, int* rows, int* columns) {
     return restarting([&] { return tries::window_size(fd, rows, columns); });
 }
-SysResult sys_wait_for_output(int fd) { return wait_until(fd, POLLOUT); }
+SysResult sys_in_foreground(int fd) { return tries::in_foreground(fd); }
+SysResult sys_wait_for_output(int fd) { return wait_until(fd, POLLOUT, false); }
 SysResult sys_monotonic_ms() { return os::monotonic_ms(); }
 // End of the screen's calls.
 

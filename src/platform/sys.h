@@ -56,6 +56,8 @@ SysResult sys_wait_for_input(int fd);
 // Screen's calls.
 // The terminal's size in rows and columns (TIOCGWINSZ); value 0.
 SysResult sys_window_size(int fd, int* rows, int* columns);
+// Value 1 when the process's group is the terminal's foreground group.
+SysResult sys_in_foreground(int fd);
 // Waits until fd can be written (an output left non-blocking by whoever
 // started the program was full), and ends the run by a termination signal
 // as sys_wait_for_input does.

@@ -23,6 +23,7 @@ SysResult list_directory(const char* path, std::vector<std::string>* names) {
 SysResult fcntl(int fd, int command, int argument) { return os::fcntl(fd, command, argument); }
 SysResult lock_whole_file(int fd) { return os::lock_whole_file(fd); }
 SysResult window_size(int fd, int* rows, int* columns) { return os::window_size(fd, rows, columns); }
+SysResult in_foreground(int fd) { return os::in_foreground(fd); }
 SysResult sleep(struct timespec* pause) { return os::sleep(pause); }
 
 }  // namespace platform::tries

@@ -38,6 +38,9 @@ SysResult list_directory(const char* path, std::vector<std::string>* names);
 SysResult fcntl(int fd, int command, int argument);
 SysResult lock_whole_file(int fd);
 SysResult window_size(int fd, int* rows, int* columns);
+// Value 1 when the process's group is the foreground group of the terminal
+// fd, 0 when it is not.
+SysResult in_foreground(int fd);
 // Sleeps for *pause; after an interruption *pause holds what is left.
 SysResult sleep(struct timespec* pause);
 

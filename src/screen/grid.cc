@@ -122,6 +122,26 @@ void scroll_whole_screen(Screen& screen) {
     forget_rows(screen, screen.rows, screen.rows);
 }
 
+void console_cursor(const Screen& screen, int* row, int* column) {
+    if (screen.console_row > 0) {
+        *row = screen.console_row;
+        *column = screen.console_column;
+    } else {
+        *row = screen.row;
+        *column = screen.column;
+    }
+}
+
+std::uint8_t console_attribute(const Screen& screen, int row, int column) {
+    return set_by_program(screen, row, column) ? cell_at(screen, row, column).attribute : std::uint8_t{0x07};
+}
+
+void put_console_glyph(Screen& screen, int row, int column, std::uint8_t byte) {
+    std::uint8_t attribute = console_attribute(screen, row, column);
+    store_cell(&screen.cells[cell_index(screen, row, column)], Cell{byte, attribute});
+    note_written(screen, row, column, 1);
+}
+
 void line_end(Screen& screen) {
     screen.column = 1;
     if (screen.row == screen.rows) screen.row = screen.region_bottom;

@@ -48,6 +48,17 @@ void store_rows_in_order(Screen& screen);
 // the last row is not known.
 void scroll_whole_screen(Screen& screen);
 
+// Where console text goes on from: where it left the cursor, or at first
+// the print position.
+void console_cursor(const Screen& screen, int* row, int* column);
+
+// The colours console text takes in a cell: the cell's own, or light grey
+// on black where the program has not set it.
+std::uint8_t console_attribute(const Screen& screen, int row, int column);
+
+// A byte of console text into the cell, which keeps its colours.
+void put_console_glyph(Screen& screen, int row, int column, std::uint8_t byte);
+
 // Column 1 of the next row, scrolling the region on its bottom row.
 void line_end(Screen& screen);
 

@@ -1,6 +1,7 @@
 #include "screen/model.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/fatal.h"
 #include "screen/grid.h"
@@ -19,8 +20,15 @@ int tab_target(const Screen& screen, int n) {
 void nothing(Screen&) {}
 void nothing_scrolled(Screen&, int, int) {}
 void nothing_resized(Screen&, int, int) {}
+void nothing_announced(Screen&, std::uint8_t) {}
 
 }  // namespace
+
+void end_operation(Screen& screen) {
+    if (--screen.operations_until_told > 0) return;
+    screen.operations_until_told = kOperationsPerTelling;
+    screen.output->operation_done(screen);
+}
 
 void begin_operation(Screen& screen, bool hides_cursor) {
     if (!screen.used) {
@@ -37,13 +45,13 @@ void model_show_text(Screen& screen, core::TextView text) {
     begin_operation(screen, true);
     if (needs_line_end_first(text.size(), screen.column, screen.columns + 1 - screen.column)) line_end(screen);
     put_text(screen, text);
-    screen.output->operation_done(screen);
+    end_operation(screen);
 }
 
 void model_end_line(Screen& screen) {
     begin_operation(screen, true);
     line_end(screen);
-    screen.output->operation_done(screen);
+    end_operation(screen);
 }
 
 void model_tab_to_column(Screen& screen, int column) {
@@ -51,7 +59,7 @@ void model_tab_to_column(Screen& screen, int column) {
     int target = tab_target(screen, column);
     if (target < screen.column) line_end(screen);
     while (screen.column < target) put_glyph(screen, ' ');
-    screen.output->operation_done(screen);
+    end_operation(screen);
 }
 
 void model_set_text_region(Screen& screen, int top, int bottom) {
@@ -60,23 +68,42 @@ void model_set_text_region(Screen& screen, int top, int bottom) {
     if (top < 1 || top > bottom || bottom > std::max(screen.rows, kMadeForRows))
         core::raise_error(core::kIllegalFunctionCall);
     begin_operation(screen, false);
+    screen.asked_region_top = top;
+    screen.asked_region_bottom = bottom;
     screen.region_bottom = std::min(bottom, screen.rows);
     screen.region_top = std::min(top, screen.region_bottom);
     screen.row = screen.region_top;
     screen.column = 1;
 }
 
-int model_console_line_end(Screen& screen) {
-    int written = screen.console_row > 0 ? screen.console_row : screen.row;
-    forget_rows(screen, written, written);
-    if (written < screen.rows) {
-        screen.console_row = written + 1;
-    } else {
+void model_console_byte(Screen& screen, std::uint8_t byte) {
+    int row = 0, column = 0;
+    console_cursor(screen, &row, &column);
+    auto next_row = [&] {
+        if (row < screen.rows) {
+            ++row;
+            return;
+        }
+        // The console scrolls the whole screen; the row that comes in is
+        // blank in the colours of the cell the cursor stood on.
+        std::uint8_t blank = console_attribute(screen, row, std::min(column, screen.columns));
         scroll_whole_screen(screen);
-        screen.console_row = written;
+        blank_rows(screen, row, row, blank);
+    };
+    if (byte == '\r') {
+        column = 1;
+    } else if (byte == '\n') {
+        next_row();
+    } else {
+        if (column > screen.columns) {
+            next_row();
+            column = 1;
+        }
+        put_console_glyph(screen, row, column, byte);
+        ++column;
     }
-    screen.console_column = 1;
-    return written;
+    screen.console_row = row;
+    screen.console_column = column;
 }
 
 const Output kMemoryOutput = {
@@ -87,7 +114,7 @@ const Output kMemoryOutput = {
     .scrolled = nothing_scrolled,
     .bell = nothing,
     .operation_done = nothing,
-    .console_line_end = nothing,
+    .console_byte = nothing_announced,
     .flush = nothing,
     .end = nothing,
     .give_back = nothing,

@@ -5,6 +5,8 @@
 // it is.
 #pragma once
 
+#include <cstdint>
+
 #include "core/text.h"
 
 namespace screen {
@@ -22,12 +24,12 @@ struct Output {
     // What the model tells its output after it has changed.
     void (*scrolled)(Screen& screen, int top, int bottom);  // rows top to bottom moved up by one
     void (*bell)(Screen& screen);
-    void (*operation_done)(Screen& screen);  // a good moment to draw, if drawing is due
+    void (*operation_done)(Screen& screen);  // once per so many operations: a moment to draw, if due
 
-    // Console text (the fatal error report, the key prompt) has gone out
-    // byte by byte: before it the output is brought up to date, and after
-    // each of its CR LF the output follows where the console went.
-    void (*console_line_end)(Screen& screen);
+    // Console text (the fatal error report, the key prompt) goes out byte
+    // by byte at the console's own cursor: each byte is announced before it
+    // goes, while the model still shows the screen as it was before it.
+    void (*console_byte)(Screen& screen, std::uint8_t byte);
 
     // Brings standard output, or the terminal, up to date with the model.
     void (*flush)(Screen& screen);

@@ -48,6 +48,7 @@ void stream_set_text_region(Screen&, int, int) {}
 void nothing(Screen&) {}
 void nothing_scrolled(Screen&, int, int) {}
 void nothing_resized(Screen&, int, int) {}
+void nothing_announced(Screen&, std::uint8_t) {}
 
 }  // namespace
 
@@ -104,7 +105,7 @@ const Output kStreamOutput = {
     .scrolled = nothing_scrolled,
     .bell = nothing,
     .operation_done = nothing,
-    .console_line_end = nothing,
+    .console_byte = nothing_announced,
     .flush = write_redirected,
     .end = nothing,
     .give_back = nothing,

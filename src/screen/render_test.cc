@@ -238,6 +238,20 @@ TEST_F(Rendered, RegionScrollsAreSentAsScrolls) {
     EXPECT_EQ(row_text(1), std::string(79, 'B'));
 }
 
+TEST_F(Rendered, DrawingGoesOutWhileNamesGoByWithoutAFlush) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    flush();
+    // Longer than the drawing interval, then names enough for the renderer
+    // to be told more than once that it may draw.
+    usleep(100 * 1000);
+    for (int i = 1; i <= 200; ++i) show_line(screen_, "NAME" + std::to_string(i));
+    std::string out = take_output();
+    EXPECT_NE(out.find("NAME"), std::string::npos);
+    flush();
+    expect_terminal_shows_grid();
+}
+
 TEST_F(Rendered, NothingChangedSendsNothing) {
     start(10);
     lay_out_scan_screen(screen_);
@@ -276,15 +290,9 @@ TEST_F(Rendered, ReportAfterFlushScrollsWholeTerminalAndIsNotDrawnOver) {
     start(25);
     lay_out_scan_screen(screen_);
     for (int i = 1; i <= 30; ++i) show_line(screen_, "NAME" + std::to_string(i) + ".TXT");
-    // The fatal report as the console writes it: bytes straight to the
-    // terminal, each line end followed by the print position.
-    for (const char* part : {"\r\n", "Out of string space\r\n", "\r\n", "Hit any key\r\n"}) {
-        flush();
-        std::string text(part);
-        feed(text);
-        follow_console_line_end(screen_);
-        if (text.size() > 2) follow_console_line_end(screen_);
-    }
+    // The fatal report as the console writes it, byte by byte.
+    for (const char* part : {"\r\n", "Out of string space\r\n", "\r\n", "Hit any key\r\n"})
+        show_console_text(screen_, part);
     end_screen(screen_);
     take_output();
     EXPECT_EQ(row_text(22), "Out of string space");

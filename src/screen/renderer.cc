@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "screen/cp437.h"
+#include "screen/grid.h"
 #include "screen/model.h"
 
 namespace screen {
@@ -13,10 +14,6 @@ namespace {
 // Drawing goes out at most this often while the program writes; the
 // terminal is always brought fully up to date at a flush.
 constexpr long long kDrawIntervalMs = 40;
-// The clock is looked at once per this many screen operations, not for
-// every name: at millions of names a second that is still many times per
-// drawing interval.
-constexpr int kOperationsPerClockLook = 64;
 constexpr int kCursorReplyTimeoutMs = 200;
 // Pending bytes past this size are written at once.
 constexpr std::size_t kDrawBufferBytes = 64 * 1024;
@@ -62,9 +59,10 @@ int foreground_code(int attribute) {
 }
 int background_code(int attribute) { return 40 + kAnsiColour[(attribute >> 4) & 7]; }
 
-// Sends only the parts of the attribute that differ from what the terminal has.
+// Sends only the parts of the attribute that differ from what the terminal
+// has; nothing on a terminal drawn without colours.
 void set_attribute(Terminal& terminal, int attribute) {
-    if (terminal.attribute == attribute) return;
+    if (terminal.attribute == attribute || !terminal.colours) return;
     std::string& out = terminal.bytes;
     out += "\x1b[";
     bool unknown = terminal.attribute < 0;
@@ -84,6 +82,27 @@ void set_attribute(Terminal& terminal, int attribute) {
     }
     out += 'm';
     terminal.attribute = attribute;
+}
+
+// The terminal's own colours again.
+void reset_colours(Terminal& terminal) {
+    if (terminal.colours) terminal.bytes += "\x1b[0m";
+    terminal.attribute = -1;
+}
+
+// Where the cursor is left when the terminal is given back: at the print
+// position, or once console text has been written, where the console left
+// it, which is below that text also where it went on past the region's
+// last row (on a taller terminal): the shell never writes over it.
+void cursor_for_the_shell(const Screen& screen, int* row, int* column) {
+    *row = screen.row;
+    *column = std::min(screen.column, screen.columns);
+    if (screen.console_row > 0) {
+        *row = screen.console_row;
+        *column = screen.console_column;
+    }
+    *row = std::min(*row, screen.terminal.rows);
+    *column = std::min(*column, screen.terminal.columns);
 }
 
 void set_region(Screen& screen, int top, int bottom) {
@@ -119,6 +138,10 @@ void send_scrolls(Screen& screen) {
     for (const RegionScroll& scroll : terminal.scrolls) {
         int count = std::min(scroll.count, scroll.bottom - scroll.top + 1);
         set_region(screen, scroll.top, scroll.bottom);
+        // The rows that come in are blank in the terminal's colours of the
+        // moment: past the screen's width, which nothing draws over, those
+        // must be the terminal's own.
+        if (terminal.columns > screen.columns) reset_colours(terminal);
         move_cursor(terminal, scroll.bottom, 1);
         terminal.bytes.append(static_cast<std::size_t>(count), '\n');
         shift_mirror(terminal, scroll.top, scroll.bottom, count);
@@ -238,11 +261,10 @@ void terminal_bell(Screen& screen) {
     screen.terminal.bytes += '\a';
 }
 
-// Draws and writes when the last write is long enough ago.
+// Draws and writes when the last write is long enough ago. The model
+// calls it once per so many operations (end_operation).
 void draw_if_due(Screen& screen) {
     Terminal& terminal = screen.terminal;
-    if (--terminal.operations_until_clock > 0) return;
-    terminal.operations_until_clock = kOperationsPerClockLook;
     if (!model_changed(screen)) return;
     if (platform::milliseconds_now() - terminal.last_written_ms < kDrawIntervalMs) return;
     draw_changes(screen);
@@ -273,19 +295,57 @@ void bring_terminal_up_to_date(Screen& screen) {
     write_drawing(screen);
 }
 
-// A CR LF of console text has reached the terminal outside the renderer:
-// the row it wrote on is the terminal's now, never to be drawn over, and
-// on the last row the whole terminal scrolled, the model with it.
-void terminal_console_line_end(Screen& screen) {
-    if (!screen.used) return;
+// A byte of console text is about to go out: the terminal is brought up
+// to date, its cursor put where the console writes and its colours made
+// those of the cell the byte lands on, so that the byte itself (written by
+// the console, not here) shows as the model will hold it.
+void terminal_console_byte(Screen& screen, std::uint8_t byte) {
     Terminal& terminal = screen.terminal;
-    int written = model_console_line_end(screen);
-    std::size_t first = mirror_index(terminal, written, 1), end = first + static_cast<std::size_t>(terminal.columns);
-    std::fill(terminal.cells.begin() + static_cast<std::ptrdiff_t>(first),
-              terminal.cells.begin() + static_cast<std::ptrdiff_t>(end), MirrorCell{});
-    if (screen.console_row == written) shift_mirror(terminal, 1, terminal.rows, 1);
-    terminal.cursor_row = screen.console_row;
-    terminal.cursor_column = 1;
+    draw_changes(screen);
+    set_region(screen, 1, terminal.rows);
+    int row = 0, column = 0;
+    console_cursor(screen, &row, &column);
+    bool last_row = row == screen.rows;
+    if (byte == '\r') {
+        if (terminal.cursor_row > 0) terminal.cursor_column = 1;
+        write_drawing(screen);
+        return;
+    }
+    if (byte != '\n' && column > screen.columns) {
+        // The console wraps onto the next row first: as a line end here.
+        if (last_row) {
+            move_cursor(terminal, row, 1);
+            set_attribute(terminal, console_attribute(screen, row, screen.columns));
+            terminal.bytes += '\n';
+            shift_mirror(terminal, 1, terminal.rows, 1);
+        } else {
+            ++row;
+        }
+        column = 1;
+    }
+    int shown_column = std::min(column, screen.columns);
+    if (row <= terminal.rows && column <= terminal.columns &&
+        (terminal.cursor_row != row || terminal.cursor_column != column))
+        move_cursor(terminal, row, column);
+    // A line end on the last row scrolls, and the row that comes in takes
+    // the colours of the moment: past the screen's width, where nothing
+    // draws over them, those must be the terminal's own.
+    if (byte == '\n' && last_row && terminal.columns > screen.columns) reset_colours(terminal);
+    else set_attribute(terminal, console_attribute(screen, row, shown_column));
+    write_drawing(screen);
+    if (byte == '\n') {
+        // The next row is the terminal's to make; the model's blank row
+        // replaces it at the next drawing.
+        if (last_row) shift_mirror(terminal, 1, terminal.rows, 1);
+        terminal.cursor_row = terminal.cursor_column = 0;
+        return;
+    }
+    if (row <= terminal.rows && column <= terminal.columns) {
+        terminal.cells[mirror_index(terminal, row, column)] =
+            MirrorCell{byte, static_cast<std::uint8_t>(console_attribute(screen, row, shown_column)), true};
+        if (column < terminal.columns) terminal.cursor_column = column + 1;
+        else terminal.cursor_row = terminal.cursor_column = 0;
+    }
 }
 
 // The terminal given back at the end: colours reset, cursor shown at the
@@ -293,13 +353,11 @@ void terminal_console_line_end(Screen& screen) {
 void end_terminal(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (terminal.given_back) return;
-    // After console output the cursor is where the console left it, which
-    // the mirror follows only at line ends.
-    int column = std::min(screen.column, screen.columns);
-    if (screen.console_row > 0 || terminal.cursor_row != screen.row || terminal.cursor_column != column)
-        move_cursor(terminal, screen.row, column);
-    terminal.bytes += "\x1b[0m\x1b[?25h";
-    terminal.attribute = -1;
+    int row = 0, column = 0;
+    cursor_for_the_shell(screen, &row, &column);
+    if (terminal.cursor_row != row || terminal.cursor_column != column) move_cursor(terminal, row, column);
+    reset_colours(terminal);
+    terminal.bytes += "\x1b[?25h";
     terminal.cursor_hidden = false;
     write_drawing(screen);
     terminal.given_back = true;
@@ -327,10 +385,12 @@ void give_back_terminal_now(Screen& screen) {
         while ((value /= 10) > 0 && count < 12);
         while (count > 0 && length < sizeof out) out[length++] = digits[--count];
     };
-    add("\x1b[r\x1b[0m\x1b[");
-    add_number(screen.row);
+    int row = 0, column = 0;
+    cursor_for_the_shell(screen, &row, &column);
+    add(terminal.colours ? "\x1b[r\x1b[0m\x1b[" : "\x1b[r\x1b[");
+    add_number(row);
     add(";");
-    add_number(std::min(screen.column, screen.columns));
+    add_number(column);
     add("H\x1b[?25h");
     platform::write_output(screen.console, out, length);
 }
@@ -350,7 +410,8 @@ void terminal_take_new_size(Screen& screen, int rows, int columns) {
     terminal.scrolls.clear();
     forget_terminal(terminal);
     set_region(screen, 1, rows);
-    terminal.bytes += "\x1b[0m\x1b[H\x1b[2J";
+    reset_colours(terminal);
+    terminal.bytes += "\x1b[H\x1b[2J";
 }
 
 // Before a stop: everything drawn, then the terminal given back as at an
@@ -359,8 +420,11 @@ void terminal_release(Screen& screen) {
     bring_terminal_up_to_date(screen);
     Terminal& terminal = screen.terminal;
     if (screen.used) {
-        move_cursor(terminal, screen.row, std::min(screen.column, screen.columns));
-        terminal.bytes += "\x1b[0m\x1b[?25h";
+        int row = 0, column = 0;
+        cursor_for_the_shell(screen, &row, &column);
+        move_cursor(terminal, row, column);
+        reset_colours(terminal);
+        terminal.bytes += "\x1b[?25h";
         write_drawing(screen);
     }
     forget_terminal(terminal);
@@ -415,7 +479,7 @@ const Output kTerminalOutput = {
     .scrolled = terminal_scrolled,
     .bell = terminal_bell,
     .operation_done = draw_if_due,
-    .console_line_end = terminal_console_line_end,
+    .console_byte = terminal_console_byte,
     .flush = bring_terminal_up_to_date,
     .end = terminal_end,
     .give_back = terminal_give_back,

@@ -17,7 +17,12 @@ namespace screen {
 void start_screen(Screen& screen) {
     ScreenStart found;
     found.redirected = !platform::output_is_terminal(screen.console);
-    if (!found.redirected) take_terminal_at_start(screen.console, found);
+    if (!found.redirected) {
+        platform::TerminalKind kind = platform::terminal_kind();
+        found.plain_terminal = kind.plain_text;
+        found.colours = kind.colours;
+        if (!found.plain_terminal) take_terminal_at_start(screen.console, found);
+    }
     start_screen_with(screen, found);
 }
 
@@ -33,6 +38,7 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     screen.attribute = 0x07;
     screen.region_top = 1;
     screen.region_bottom = screen.rows - 1;
+    screen.asked_region_top = screen.asked_region_bottom = 0;
     screen.console_row = screen.console_column = 0;
     screen.redirected = found.redirected;
     screen.pending_scroll = false;
@@ -40,18 +46,20 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     screen.cursor_hidden = false;
     screen.ended = false;
     screen.bells_rung = 0;
+    screen.operations_until_told = 1;
     if (screen.row == screen.rows) {
         screen.row = screen.rows - 1;
         screen.pending_scroll = true;
     }
     screen.stream = Stream{};
     screen.terminal = Terminal{};
-    if (found.redirected) {
+    if (found.redirected || found.plain_terminal) {
         screen.output = &kStreamOutput;
         screen.stream.buffer.resize(kRedirectedBufferBytes);
     } else if (found.terminal) {
         screen.output = &kTerminalOutput;
         start_terminal(screen);
+        screen.terminal.colours = found.colours;
     } else {
         screen.output = &kMemoryOutput;
     }
@@ -63,7 +71,7 @@ void clear_screen(Screen& screen) {
     blank_rows(screen, screen.rows, screen.rows, screen.attribute);
     screen.row = screen.region_top;
     screen.column = 1;
-    screen.output->operation_done(screen);
+    end_operation(screen);
 }
 
 void set_colours(Screen& screen, int foreground, int background) {
@@ -93,7 +101,6 @@ void show_number(Screen& screen, float value) { show_text(screen, number_text(va
 void flush_screen(Screen& screen) { screen.output->flush(screen); }
 
 void follow_console_line_end(Screen& screen) {
-    screen.output->console_line_end(screen);
     screen.column = 1;
     if (screen.row == screen.rows) screen.row = screen.region_bottom;
     else if (screen.row != screen.region_bottom) ++screen.row;
@@ -102,12 +109,13 @@ void follow_console_line_end(Screen& screen) {
 void show_console_text(Screen& screen, core::TextView bytes) {
     flush_screen(screen);
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        platform::console_out(static_cast<std::uint8_t>(bytes[at]));
-        if (bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r') {
-            follow_console_line_end(screen);
-            flush_screen(screen);
-        }
+        std::uint8_t byte = static_cast<std::uint8_t>(bytes[at]);
+        screen.output->console_byte(screen, byte);
+        platform::write_output(screen.console, reinterpret_cast<const char*>(&byte), 1);
+        model_console_byte(screen, byte);
+        if (byte == '\n' && at > 0 && bytes[at - 1] == '\r') follow_console_line_end(screen);
     }
+    flush_screen(screen);
 }
 
 void end_screen(Screen& screen) {
@@ -116,6 +124,7 @@ void end_screen(Screen& screen) {
     if (screen.used) {
         screen.region_top = 1;
         screen.region_bottom = screen.rows - 1;
+        screen.asked_region_top = screen.asked_region_bottom = 0;
         screen.foreground = 7;
         screen.background = 0;
         screen.attribute = 0x07;

@@ -24,6 +24,10 @@ struct ScreenStart {
     int cursor_row = 25;     // 1-based
     int cursor_column = 1;   // 1-based
     bool terminal = false;   // the grid is drawn on the terminal of standard output
+    // Standard output is a terminal that takes plain text only: it gets the
+    // redirected byte stream, and is still the console.
+    bool plain_terminal = false;
+    bool colours = true;     // the terminal is drawn in colour
 };
 
 struct Screen;  // defined in screen_state.h
@@ -48,17 +52,28 @@ void flush_screen(Screen& screen);
 
 // Console text (the fatal error report, the key prompt): the screen is
 // brought up to date, then every byte goes to standard output in a write
-// of its own, and after each CR LF the print position follows as a line
-// end would, without a scroll, and the screen is brought up to date again
-// so the next row's text takes that row's colours.
+// of its own and into the model at the console's cursor, in the colours
+// of the cell it lands on; after each CR LF the print position follows as
+// a line end would, without a scroll.
 void show_console_text(Screen& screen, core::TextView bytes);
 
-// The print position follows a CR LF that reached the console outside the
-// screen: column 1, next row, no scroll.
+// The print position follows a CR LF of console text: column 1, next row,
+// no scroll.
 void follow_console_line_end(Screen& screen);
 
 // Run once at every end: region and colours back, cursor shown again.
 void end_screen(Screen& screen);
+
+// The terminal changes under the program (terminal_change.cc). A new size:
+// the model takes the terminal's row count (the region the program asked
+// for ends on the last row of a screen with fewer rows), keeps its width,
+// and the whole screen is drawn again.
+void follow_new_size(Screen& screen);
+void resize_screen(Screen& screen, int rows, int columns);
+// Before the process stops: drawn, then given back as at an end.
+void give_back_for_stop(Screen& screen);
+// After it has been continued: taken again, its size taken, drawn in full.
+void take_back_after_stop(Screen& screen);
 
 // True when standard output is not the console and screen text goes there.
 bool output_redirected(const Screen& screen);

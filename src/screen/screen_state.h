@@ -32,6 +32,7 @@ struct RegionScroll {
 // still has to send. Zero (or -1 for the attribute) means "not known".
 struct Terminal {
     bool active = false;  // the grid is drawn on the terminal of standard output
+    bool colours = true;  // false: drawn without colour sequences (NO_COLOR)
     int rows = 0, columns = 0;  // the terminal's own size
     std::vector<MirrorCell> cells;
     int cursor_row = 0, cursor_column = 0;
@@ -45,7 +46,6 @@ struct Terminal {
     std::string bytes;                  // drawn, not yet written
     bool write_in_progress = false;     // a write that has not come back
     long long last_written_ms = 0;
-    int operations_until_clock = 1;  // screen operations until the clock is looked at
 };
 
 // The redirected byte stream's side.
@@ -85,6 +85,9 @@ struct Screen {
     int foreground = 7, background = 0;
     std::uint8_t attribute = 0x07;
     int region_top = 1, region_bottom = 24;
+    // The region as the program asked for it, which a screen of fewer rows
+    // cuts short; 0 for the region of the start (every row above the last).
+    int asked_region_top = 0, asked_region_bottom = 0;
     // Where console text (the fatal error report) goes on from, which the
     // print position no longer tells once the two part; 0 before any.
     int console_row = 0, console_column = 0;
@@ -95,6 +98,7 @@ struct Screen {
     bool cursor_hidden = false;  // a clear, write or line end has run
     bool ended = false;
     int bells_rung = 0;
+    int operations_until_told = 1;  // until the output is told operations are done
 
     // The output, chosen once at start.
     const Output* output = nullptr;

@@ -26,8 +26,8 @@ TEST(TerminalEnd, ReportAndPromptOnATallerTerminalFollowEachOther) {
     EXPECT_EQ(screen.row_text(27), "");
     EXPECT_EQ(screen.row_text(28), "Hit any key to return to system");
     EXPECT_EQ(screen.row_text(29), "");
-    // The cursor comes back at the print position, as at every end.
-    EXPECT_EQ(screen.cursor_row, 25);
+    // The cursor ends below the prompt, where the shell cannot write over it.
+    EXPECT_EQ(screen.cursor_row, 29);
     EXPECT_EQ(screen.cursor_column, 1);
     EXPECT_TRUE(screen.cursor_visible);
 }
@@ -56,6 +56,84 @@ TEST(TerminalEnd, ReportTakesTheColoursOfItsCells) {
         for (int column : {1, 19}) EXPECT_EQ(colours_at(screen, 22, column), bright) << column;
         EXPECT_EQ(colours_at(screen, 24, 1), bright);
     }
+}
+
+constexpr Colours kBanner = {14, 1}, kBright = {15, 0}, kGrey = {7, 0}, kTerminalDefault = {-1, -1};
+
+// The shell's next prompt and command go on the row after the prompt, so
+// the report stays to be read.
+TEST(TerminalEnd, ALineTypedAfterTheEndOnATallTerminalLeavesTheReport) {
+    ScratchDir dir;
+    dir.write("SRC.TXT", numbered_lines(30) + std::string(40000, 'z'));
+    TerminalRun run;
+    run.rows = 43;
+    run.columns = 132;
+    run.args = {"SRC.TXT"};
+    run.shown_after = "$ hello\r\n";
+    TerminalScreen screen = run_in_terminal(dir, run);
+    EXPECT_EQ(screen.outcome.exit_status, 0);
+
+    std::string banner = banner_line();
+    while (banner.back() == ' ') banner.pop_back();
+    std::vector<std::string> rows = {banner, "", std::string(34, ' ') + "Working..."};
+    for (int n = 10; n <= 30; ++n) rows.push_back("NAME" + std::to_string(n) + ".TXT");
+    rows.push_back("");
+    rows.push_back("Out of string space in module NAMEPIK  at address 0F3C:0182");
+    rows.push_back("");
+    rows.push_back("Hit any key to return to system");
+    rows.push_back("$ hello");
+    rows.resize(43);
+    EXPECT_EQ(screen_differences(screen, rows,
+                                 [](int row, int column) {
+                                     if (row == 1) return column <= 79 ? kBanner : kGrey;
+                                     if (row == 3) return column <= 44 ? kBright : kGrey;
+                                     // Names 10 to 22 went on rows the clear had left.
+                                     if (row >= 4 && row <= 16) return column <= 10 ? kBright : kGrey;
+                                     if (row >= 17 && row <= 25) return kBright;
+                                     if (row == 29 && column <= 7) return kTerminalDefault;
+                                     return kGrey;
+                                 }),
+              "");
+    EXPECT_EQ(screen.cursor_row, 30);
+    EXPECT_EQ(screen.cursor_column, 1);
+    EXPECT_TRUE(screen.cursor_visible);
+    EXPECT_TRUE(screen.modes_as_found);
+}
+
+// A name holding 0Bh sends the print position back up to the first row of
+// the names, so the report and the prompt land on rows that hold a name in
+// bright white and the clear's light grey after it.
+TEST(TerminalEnd, ReportAndPromptTakeEachCellsColours) {
+    ScratchDir dir;
+    dir.write("SRC.TXT", numbered_lines(5) + bytes("AB\x0b" "C.TXT\r\n") + std::string(40000, 'z'));
+    TerminalRun run;
+    run.args = {"SRC.TXT"};
+    TerminalScreen screen = run_in_terminal(dir, run);
+    EXPECT_EQ(screen.outcome.exit_status, 0);
+
+    std::string banner = banner_line();
+    while (banner.back() == ' ') banner.pop_back();
+    std::vector<std::string> rows = {banner,
+                                     "",
+                                     std::string(34, ' ') + "Working...",
+                                     "C.TXT.TXT",
+                                     "NAME2.TXT",
+                                     "Out of string space in module NAMEPIK  at address 0F3C:0182",
+                                     "NAME4.TXT",
+                                     "Hit any key to return to system",
+                                     "AB"};
+    rows.resize(25);
+    EXPECT_EQ(screen_differences(screen, rows,
+                                 [](int row, int column) {
+                                     if (row == 1) return column <= 79 ? kBanner : kGrey;
+                                     if (row == 3) return column <= 44 ? kBright : kGrey;
+                                     if (row >= 4 && row <= 8) return column <= 9 ? kBright : kGrey;
+                                     if (row == 9) return column <= 2 ? kBright : kGrey;
+                                     return kGrey;
+                                 }),
+              "");
+    EXPECT_EQ(screen.cursor_row, 9);
+    EXPECT_TRUE(screen.modes_as_found);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 extern "C" {
@@ -28,6 +32,7 @@ struct Emulator {
     VTermScreen* screen;
     std::string replies;  // what the terminal sends back (cursor reports)
     bool cursor_visible = true;
+    std::vector<std::vector<VTermScreenCell>> scrollback;  // oldest first
 };
 
 extern "C" void collect_reply(const char* bytes, size_t length, void* user) {
@@ -36,6 +41,28 @@ extern "C" void collect_reply(const char* bytes, size_t length, void* user) {
 
 extern "C" int note_property(VTermProp property, VTermValue* value, void* user) {
     if (property == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->cursor_visible = value->boolean;
+    return 1;
+}
+
+extern "C" int push_line(int columns, const VTermScreenCell* cells, void* user) {
+    static_cast<Emulator*>(user)->scrollback.emplace_back(cells, cells + columns);
+    return 1;
+}
+
+extern "C" int pop_line(int columns, VTermScreenCell* cells, void* user) {
+    auto& scrollback = static_cast<Emulator*>(user)->scrollback;
+    if (scrollback.empty()) return 0;
+    const std::vector<VTermScreenCell>& line = scrollback.back();
+    for (int column = 0; column < columns; ++column) {
+        if (static_cast<std::size_t>(column) < line.size()) {
+            cells[column] = line[static_cast<std::size_t>(column)];
+        } else {
+            cells[column] = line.empty() ? VTermScreenCell{} : line.back();
+            cells[column].chars[0] = 0;
+            cells[column].width = 1;
+        }
+    }
+    scrollback.pop_back();
     return 1;
 }
 
@@ -90,13 +117,207 @@ Colours colours_at(const TerminalScreen& screen, int row, int column) {
     return {pc_colour_of(cell.foreground), pc_colour_of(cell.background)};
 }
 
-TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
+std::string screen_differences(const TerminalScreen& screen, const std::vector<std::string>& rows,
+                               const std::function<Colours(int row, int column)>& colours) {
+    std::string found;
+    int reported = 0;
+    auto note = [&](const std::string& what) {
+        if (++reported <= 8) found += what + "\n";
+    };
+    if (static_cast<int>(rows.size()) != screen.rows)
+        note("the terminal has " + std::to_string(screen.rows) + " rows, not " + std::to_string(rows.size()));
+    for (int row = 1; row <= screen.rows && row <= static_cast<int>(rows.size()); ++row) {
+        std::string shown = screen.row_text(row);
+        if (shown != rows[static_cast<std::size_t>(row - 1)])
+            note("row " + std::to_string(row) + " shows \"" + shown + "\", not \"" + rows[static_cast<std::size_t>(row - 1)] + "\"");
+        for (int column = 1; column <= screen.columns; ++column) {
+            Colours want = colours(row, column), got = colours_at(screen, row, column);
+            if (got != want) {
+                note("row " + std::to_string(row) + " column " + std::to_string(column) + " is " +
+                     std::to_string(got.foreground) + " on " + std::to_string(got.background) + ", not " +
+                     std::to_string(want.foreground) + " on " + std::to_string(want.background));
+                break;  // one per row is enough to see
+            }
+        }
+    }
+    if (reported > 8) found += "... " + std::to_string(reported - 8) + " more\n";
+    return found;
+}
+
+std::string screen_differences(const TerminalScreen& screen, const TerminalScreen& expected) {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= expected.rows; ++row) rows.push_back(expected.row_text(row));
+    if (screen.rows != expected.rows || screen.columns != expected.columns)
+        return "the terminal is " + std::to_string(screen.rows) + " by " + std::to_string(screen.columns) +
+               ", not " + std::to_string(expected.rows) + " by " + std::to_string(expected.columns) + "\n";
+    return screen_differences(screen, rows, [&](int row, int column) { return colours_at(expected, row, column); });
+}
+
+namespace {
+
+void set_environment(const TerminalRun& run) {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("NO_COLOR");
+    for (const std::string& setting : run.environment) {
+        std::size_t equals = setting.find('=');
+        if (equals == std::string::npos) unsetenv(setting.c_str());
+        else setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
+}
+
+bool poll_has_input(int fd) {
+    struct pollfd watch = {fd, POLLIN, 0};
+    return poll(&watch, 1, 0) > 0;
+}
+
+void write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0 && errno != EINTR) return;
+        if (wrote > 0) done += static_cast<std::size_t>(wrote);
+    }
+}
+
+// The job-control shell: starts the program as a job, and when the job
+// stops, takes the terminal and writes; on SIGUSR1 gives the terminal back
+// to the job and continues it. Ends as the program ended.
+[[noreturn]] void run_shell(const TerminalRun& run) {
+    std::signal(SIGTTOU, SIG_IGN);
+    std::signal(SIGTTIN, SIG_IGN);
+    std::signal(SIGTSTP, SIG_IGN);
+    sigset_t resume;
+    sigemptyset(&resume);
+    sigaddset(&resume, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &resume, nullptr);
+    pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        if (!run.started_in_background) tcsetpgrp(STDIN_FILENO, getpid());
+        for (int signal_number : {SIGTTOU, SIGTTIN, SIGTSTP}) std::signal(signal_number, SIG_DFL);
+        sigprocmask(SIG_UNBLOCK, &resume, nullptr);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(NAMEPIK_BINARY));
+        for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(NAMEPIK_BINARY, argv.data());
+        _exit(127);
+    }
+    setpgid(job, job);
+    if (!run.started_in_background) tcsetpgrp(STDIN_FILENO, job);
+    for (;;) {
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) < 0) {
+            if (errno == EINTR) continue;
+            _exit(126);
+        }
+        if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+        if (WIFSIGNALED(status)) {
+            std::signal(WTERMSIG(status), SIG_DFL);
+            raise(WTERMSIG(status));
+            _exit(125);
+        }
+        if (!WIFSTOPPED(status)) continue;
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        write_all(STDOUT_FILENO, run.shell_on_stop);
+        int got = 0;
+        sigwait(&resume, &got);
+        tcsetpgrp(STDIN_FILENO, job);
+        kill(-job, SIGCONT);
+    }
+}
+
+}  // namespace
+
+struct TerminalSession::State {
+    TerminalRun run;
     Emulator emulator;
+    int master = -1;
+    pid_t child = -1;
+    int rows = 0, columns = 0;
+    std::string output;
+    std::size_t searched_from = 0;  // where read_until looks from
+    bool exited = false;
+    bool closed = false;  // the program has gone and closed the terminal
+    int status = 0;
+    struct termios found_modes {};
+
+    // One round: what has come (up to wait_ms), answered as a terminal
+    // answers. False once the terminal is closed.
+    bool pump(int wait_ms) {
+        if (closed) return false;
+        struct pollfd watch = {master, POLLIN, 0};
+        int ready = poll(&watch, 1, wait_ms);
+        if (ready > 0) {
+            char buffer[65536];
+            ssize_t got = read(master, buffer, sizeof buffer);
+            if (got <= 0) {
+                closed = true;
+                return false;
+            }
+            output.append(buffer, static_cast<std::size_t>(got));
+            vterm_input_write(emulator.vt, buffer, static_cast<std::size_t>(got));
+            if (run.answer_cursor_query && !emulator.replies.empty()) {
+                [[maybe_unused]] ssize_t sent = write(master, emulator.replies.data(), emulator.replies.size());
+            }
+            emulator.replies.clear();
+        }
+        if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
+        return true;
+    }
+
+    bool shows(const std::string& text) const {
+        TerminalScreen now = snapshot(false);
+        for (int row = 1; row <= now.rows; ++row)
+            if (now.row_text(row).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TerminalScreen snapshot(bool with_output = true) const {
+        TerminalScreen result;
+        struct termios modes;
+        if (tcgetattr(master, &modes) == 0) {
+            result.echo_was_on_at_end = (modes.c_lflag & ECHO) != 0;
+            result.modes_as_found = modes.c_lflag == found_modes.c_lflag && modes.c_iflag == found_modes.c_iflag &&
+                                    modes.c_oflag == found_modes.c_oflag && modes.c_cflag == found_modes.c_cflag;
+        }
+        result.rows = rows;
+        result.columns = columns;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                VTermScreenCell cell;
+                vterm_screen_get_cell(emulator.screen, VTermPos{row, column}, &cell);
+                TerminalCell mine;
+                mine.glyph = cell.chars[0];
+                mine.foreground = colour_index(cell.fg, true);
+                mine.background = colour_index(cell.bg, false);
+                mine.blink = cell.attrs.blink;
+                result.cells.push_back(mine);
+            }
+        }
+        VTermPos cursor;
+        vterm_state_get_cursorpos(vterm_obtain_state(emulator.vt), &cursor);
+        result.cursor_row = cursor.row + 1;
+        result.cursor_column = cursor.col + 1;
+        result.cursor_visible = emulator.cursor_visible;
+        if (with_output) result.output = output;
+        return result;
+    }
+};
+
+TerminalSession::TerminalSession(const ScratchDir& dir, const TerminalRun& run) : state(new State) {
+    State& s = *state;
+    s.run = run;
+    s.rows = run.rows;
+    s.columns = run.columns;
+    Emulator& emulator = s.emulator;
     emulator.vt = vterm_new(run.rows, run.columns);
     vterm_set_utf8(emulator.vt, 1);
     emulator.screen = vterm_obtain_screen(emulator.vt);
     static VTermScreenCallbacks callbacks = {};
     callbacks.settermprop = note_property;
+    callbacks.sb_pushline = push_line;
+    callbacks.sb_popline = pop_line;
     vterm_screen_set_callbacks(emulator.screen, &callbacks, &emulator);
     vterm_screen_reset(emulator.screen, 1);
     vterm_output_set_callback(emulator.vt, collect_reply, &emulator);
@@ -106,10 +327,16 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
     struct winsize size = {};
     size.ws_row = static_cast<unsigned short>(run.rows);
     size.ws_col = static_cast<unsigned short>(run.columns);
-    int master = -1;
-    pid_t child = forkpty(&master, nullptr, nullptr, &size);
-    if (child < 0) throw std::runtime_error("forkpty failed");
-    if (child == 0) {
+    // The modes a fresh terminal has, given to this one explicitly, so
+    // that what the program leaves can be compared with them.
+    int probe_master = -1, probe_slave = -1;
+    if (openpty(&probe_master, &probe_slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+    tcgetattr(probe_slave, &s.found_modes);
+    close(probe_slave);
+    close(probe_master);
+    s.child = forkpty(&s.master, nullptr, &s.found_modes, &size);
+    if (s.child < 0) throw std::runtime_error("forkpty failed");
+    if (s.child == 0) {
         if (chdir(dir.path.c_str()) != 0) _exit(120);
         if (!run.stdin_from_file.empty()) {
             int in = open(run.stdin_from_file.c_str(), O_RDONLY);
@@ -117,6 +344,8 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
             dup2(in, STDIN_FILENO);
             close(in);
         }
+        set_environment(run);
+        if (run.under_shell) run_shell(run);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(NAMEPIK_BINARY));
         for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -124,86 +353,162 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
         execv(NAMEPIK_BINARY, argv.data());
         _exit(127);
     }
+}
 
-    TerminalScreen result;
+TerminalSession::~TerminalSession() {
+    if (!state->exited) {
+        kill(state->child, SIGKILL);
+        waitpid(state->child, &state->status, 0);
+    }
+    close(state->master);
+    vterm_free(state->emulator.vt);
+    delete state;
+}
+
+bool TerminalSession::read_until(const std::string& text, int timeout_ms) {
+    long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        std::size_t found = state->output.find(text, state->searched_from);
+        if (found != std::string::npos) {
+            state->searched_from = found + text.size();
+            return true;
+        }
+        if (now_ms() > deadline || !state->pump(50)) return false;
+    }
+}
+
+bool TerminalSession::read_until_shown(const std::string& text, int timeout_ms) {
+    long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        if (state->shows(text)) return true;
+        if (now_ms() > deadline || !state->pump(50)) return false;
+    }
+}
+
+void TerminalSession::read_until_quiet(int quiet_ms) {
+    long long deadline = now_ms() + 10000;
+    std::size_t seen = state->output.size();
+    long long quiet_since = now_ms();
+    while (now_ms() < deadline && state->pump(20)) {
+        if (state->output.size() != seen) {
+            seen = state->output.size();
+            quiet_since = now_ms();
+        } else if (now_ms() - quiet_since >= quiet_ms) {
+            return;
+        }
+    }
+}
+
+void TerminalSession::resize(int rows, int columns) {
+    // What the program wrote before is read at the old size, as a terminal
+    // emulator would have shown it; then the emulator changes, then the
+    // terminal's size.
+    while (state->pump(0) && poll_has_input(state->master)) {
+    }
+    vterm_set_size(state->emulator.vt, rows, columns);
+    state->rows = rows;
+    state->columns = columns;
+    struct winsize size = {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(state->master, TIOCSWINSZ, &size);
+}
+
+void TerminalSession::signal_foreground(int signal_number) {
+    pid_t group = tcgetpgrp(state->master);
+    if (group > 0) kill(-group, signal_number);
+}
+
+void TerminalSession::bring_to_foreground() { kill(state->child, SIGUSR1); }
+
+void TerminalSession::type(const std::string& keys) {
+    [[maybe_unused]] ssize_t sent = write(state->master, keys.data(), keys.size());
+}
+
+void TerminalSession::show(const std::string& bytes) {
+    vterm_input_write(state->emulator.vt, bytes.data(), bytes.size());
+    state->emulator.replies.clear();
+}
+
+bool TerminalSession::echo_on() const {
+    struct termios modes;
+    return tcgetattr(state->master, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
+}
+
+TerminalScreen TerminalSession::screen() const { return state->snapshot(); }
+
+const std::string& TerminalSession::output() const { return state->output; }
+
+TerminalScreen TerminalSession::finish() {
+    State& s = *state;
+    const TerminalRun& run = s.run;
     const std::string prompt = "Hit any key to return to system";
     long long started = now_ms(), prompt_seen = -1, keys_sent = -1, exited_at = -1;
-    bool exited = false;
-    int status = 0;
+    bool ended_before_late_keys = false;
     bool running_keys_sent = run.keys_while_running.empty();
+    if (s.exited) exited_at = now_ms();
     for (;;) {
-        struct pollfd watch = {master, POLLIN, 0};
-        int ready = poll(&watch, 1, 50);
-        if (ready > 0) {
-            char buffer[65536];
-            ssize_t got = read(master, buffer, sizeof buffer);
-            if (got <= 0) break;  // the program has gone and closed the terminal
-            result.output.append(buffer, static_cast<std::size_t>(got));
-            vterm_input_write(emulator.vt, buffer, static_cast<std::size_t>(got));
-            if (run.answer_cursor_query && !emulator.replies.empty()) {
-                [[maybe_unused]] ssize_t sent = write(master, emulator.replies.data(), emulator.replies.size());
-            }
-            emulator.replies.clear();
-        }
-        if (!running_keys_sent && result.output.find("Working...") != std::string::npos) {
-            [[maybe_unused]] ssize_t sent = write(master, run.keys_while_running.data(), run.keys_while_running.size());
+        bool was_exited = s.exited;
+        if (!s.pump(50)) break;  // the program has gone and closed the terminal
+        if (!running_keys_sent && s.output.find("Working...") != std::string::npos) {
+            type(run.keys_while_running);
             running_keys_sent = true;
         }
-        if (prompt_seen < 0 && result.output.find(prompt) != std::string::npos) {
+        // The prompt's bytes may come with colour changes between them:
+        // it is looked for on the terminal.
+        if (prompt_seen < 0 && s.shows(prompt)) {
             prompt_seen = now_ms();
-            if (!run.keys_on_prompt.empty()) {
-                [[maybe_unused]] ssize_t sent = write(master, run.keys_on_prompt.data(), run.keys_on_prompt.size());
-            }
+            if (!run.keys_on_prompt.empty()) type(run.keys_on_prompt);
         }
         // The prompt discards keys typed during its pause: type after it,
         // and again now and then, in case a busy machine stretched the pause.
         if (prompt_seen >= 0 && !run.keys_at_prompt.empty() && now_ms() - prompt_seen > 600 &&
             (keys_sent < 0 || now_ms() - keys_sent > 1000)) {
-            [[maybe_unused]] ssize_t sent = write(master, run.keys_at_prompt.data(), run.keys_at_prompt.size());
+            type(run.keys_at_prompt);
             keys_sent = now_ms();
         }
-        if (!exited && waitpid(child, &status, WNOHANG) == child) {
-            exited = true;
+        if (s.exited && !was_exited) {
             exited_at = now_ms();
-            result.ended_before_late_keys = keys_sent < 0;
+            ended_before_late_keys = keys_sent < 0;
         }
         // What the program wrote just before it ended may still be on its
         // way: the end of the terminal's output is the read that fails once
         // the program has closed it.
-        if (exited && now_ms() - exited_at > 2000) break;
+        if (s.exited && now_ms() - exited_at > 2000) break;
         if (now_ms() - started > 20000) {
-            kill(child, SIGKILL);
+            kill(s.child, SIGKILL);
             break;
         }
     }
-    struct termios modes;
-    if (tcgetattr(master, &modes) == 0) result.echo_was_on_at_end = (modes.c_lflag & ECHO) != 0;
-    close(master);
-    if (!exited) waitpid(child, &status, 0);
-    if (WIFEXITED(status)) result.outcome.exit_status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.outcome.signal = WTERMSIG(status);
-
-    result.rows = run.rows;
-    result.columns = run.columns;
-    for (int row = 0; row < run.rows; ++row) {
-        for (int column = 0; column < run.columns; ++column) {
-            VTermScreenCell cell;
-            vterm_screen_get_cell(emulator.screen, VTermPos{row, column}, &cell);
-            TerminalCell mine;
-            mine.glyph = cell.chars[0];
-            mine.foreground = colour_index(cell.fg, true);
-            mine.background = colour_index(cell.bg, false);
-            mine.blink = cell.attrs.blink;
-            result.cells.push_back(mine);
-        }
+    if (!s.exited) {
+        waitpid(s.child, &s.status, 0);
+        s.exited = true;
     }
-    VTermPos cursor;
-    vterm_state_get_cursorpos(vterm_obtain_state(emulator.vt), &cursor);
-    result.cursor_row = cursor.row + 1;
-    result.cursor_column = cursor.col + 1;
-    result.cursor_visible = emulator.cursor_visible;
-    vterm_free(emulator.vt);
+    if (!run.shown_after.empty()) show(run.shown_after);
+    TerminalScreen result = s.snapshot();
+    result.ended_before_late_keys = ended_before_late_keys;
+    if (WIFEXITED(s.status)) result.outcome.exit_status = WEXITSTATUS(s.status);
+    if (WIFSIGNALED(s.status)) result.outcome.signal = WTERMSIG(s.status);
     return result;
+}
+
+TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run) {
+    TerminalSession session(dir, run);
+    return session.finish();
+}
+
+int open_feed(TerminalSession& session, const std::string& path) {
+    long long deadline = now_ms() + 10000;
+    while (now_ms() < deadline) {
+        int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, O_WRONLY);
+            return fd;
+        }
+        if (errno != ENXIO) return -1;
+        session.read_until_quiet(20);
+    }
+    return -1;
 }
 
 }  // namespace e2e

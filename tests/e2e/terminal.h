@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct TerminalScreen {
     int cursor_row = 0, cursor_column = 0;  // 1-based
     bool cursor_visible = true;
     bool echo_was_on_at_end = false;
+    bool modes_as_found = false;  // the terminal's modes are those it had before the program
     bool ended_before_late_keys = false;  // it ended before keys_at_prompt was typed
     Outcome outcome;
     std::string output;  // every byte the program wrote to the terminal
@@ -33,6 +35,10 @@ struct TerminalScreen {
 
 struct TerminalRun {
     std::vector<std::string> args;
+    // The program's environment is the test's with TERM=xterm-256color and
+    // without NO_COLOR; then each "NAME=value" here is set, and each "NAME"
+    // alone removed.
+    std::vector<std::string> environment;
     int rows = 25, columns = 80;
     std::string shown_before;  // fed to the terminal before the program starts
     bool answer_cursor_query = true;
@@ -40,9 +46,63 @@ struct TerminalRun {
     std::string keys_on_prompt;        // typed the moment the key prompt shows
     std::string keys_at_prompt = "x";  // typed once the key prompt has waited
     std::string stdin_from_file;       // when set, standard input is this file
+    std::string shown_after;           // fed to the terminal after the program has ended
+    // The program runs under a small job-control shell, in a process group
+    // of its own (in the foreground unless started in the background).
+    // When the program stops, the shell takes the terminal, writes
+    // shell_on_stop, and waits to be told to bring the program back.
+    bool under_shell = false;
+    bool started_in_background = false;
+    std::string shell_on_stop;
 };
 
 TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run);
+
+// A run that the test acts on while it goes, as a user or a shell would:
+// the terminal is resized, the program stopped and continued, and other
+// programs write on the terminal meanwhile. The terminal keeps the lines
+// that scroll off its top and brings them back when it grows, as terminal
+// emulators and tmux do.
+struct TerminalSession {
+    TerminalSession(const ScratchDir& dir, const TerminalRun& run);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Reads the program's output until text has come since the last call
+    // that waited for something (or timeout); true when it came.
+    bool read_until(const std::string& text, int timeout_ms = 10000);
+    // Reads until some row of the terminal shows text (or timeout).
+    bool read_until_shown(const std::string& text, int timeout_ms = 10000);
+    // Reads until nothing more has come for quiet_ms.
+    void read_until_quiet(int quiet_ms = 300);
+    // Resizes the terminal; the system tells the program (SIGWINCH).
+    void resize(int rows, int columns);
+    // A signal to the terminal's foreground process group, as the terminal
+    // itself sends them.
+    void signal_foreground(int signal_number);
+    // Under the shell: the program is given the terminal and continued, as
+    // by `fg`.
+    void bring_to_foreground();
+    void type(const std::string& keys);
+    // Bytes another program (a shell) writes to the terminal.
+    void show(const std::string& bytes);
+    bool echo_on() const;
+    // What the terminal shows now.
+    TerminalScreen screen() const;
+    // Everything the program wrote so far.
+    const std::string& output() const;
+    // Lets the program run to its end as run_in_terminal does (keys at the
+    // prompt included), then shows shown_after, and gives the final screen.
+    TerminalScreen finish();
+
+    struct State;
+    State* state;
+};
+
+// Opens the FIFO at path for writing once the program has opened it for
+// reading, reading the program's output meanwhile; -1 when it never does.
+int open_feed(TerminalSession& session, const std::string& path);
 
 // The PC colour a terminal palette index stands for.
 int pc_colour_of(int terminal_index);
@@ -53,5 +113,14 @@ struct Colours {
     bool operator==(const Colours&) const = default;
 };
 Colours colours_at(const TerminalScreen& screen, int row, int column);
+
+// How the screen differs from the rows of text (one per row of the
+// terminal, trailing blanks dropped) and the colours of every cell: "" when
+// in nothing, else the first differences found.
+std::string screen_differences(const TerminalScreen& screen, const std::vector<std::string>& rows,
+                               const std::function<Colours(int row, int column)>& colours);
+
+// The same against another screen, cell for cell and colour for colour.
+std::string screen_differences(const TerminalScreen& screen, const TerminalScreen& expected);
 
 }  // namespace e2e

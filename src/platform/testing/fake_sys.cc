@@ -161,6 +161,9 @@ SysResult lock_whole_file(int fd) {
 SysResult window_size(int fd, int* rows, int* columns) {
     return guarded("window_size", fd, nullptr, [&] { return os::window_size(fd, rows, columns); });
 }
+SysResult in_foreground(int fd) {
+    return guarded("in_foreground", fd, nullptr, [&] { return os::in_foreground(fd); });
+}
 SysResult sleep(struct timespec* pause) {
     return guarded("sleep", -1, nullptr, [&] { return os::sleep(pause); });
 }
