@@ -77,15 +77,19 @@ struct Emulator {
         std::fclose(file);
     }
     void feed(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
-    // Everything the renderer has written since the last time.
+    // Everything the renderer has written since the last time, in one
+    // piece: libvterm takes a UTF-8 sequence split over two of its inputs,
+    // right after a printable character, for a bad one.
     void take_output() {
+        std::string bytes;
         char buffer[16384];
         for (;;) {
             ssize_t got = pread(fileno(file), buffer, sizeof buffer, read);
             if (got <= 0) break;
-            vterm_input_write(vt, buffer, static_cast<std::size_t>(got));
+            bytes.append(buffer, static_cast<std::size_t>(got));
             read += got;
         }
+        feed(bytes);
     }
     VTermScreenCell cell(int row, int column) {
         VTermScreenCell c;
