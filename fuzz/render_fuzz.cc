@@ -3,8 +3,10 @@
 // each cell the program has set as the model has it, glyph, colours and
 // blink; each cell it never set as the terminal had it at start, moved by
 // the scrolls since; and at the end the cursor, shown again, at the print
-// position. Once the console has written a line (the fatal error report),
-// only further console lines follow, as at the end of a run.
+// position. Console text (the fatal error report) is checked the same way,
+// and once it has begun only more of it follows, as at the end of a run.
+// A new size clears the terminal; from then on only the cells it has room
+// for are looked at.
 extern "C" {
 #include <vterm.h>
 }
@@ -106,9 +108,10 @@ int pc_colour(const VTermColor& colour, bool default_colour) {
     return index < 16 ? kPcOfAnsi[index % 8] + (index >= 8 ? 8 : 0) : -2;
 }
 
-void check_terminal(Emulator& emulator, Model& model, const std::string& about) {
-    for (int r = 1; r <= model.rows; ++r)
-        for (int c = 1; c <= model.columns; ++c) {
+// The cells the terminal has room for.
+void check_terminal(Emulator& emulator, Model& model, int rows, int columns, const std::string& about) {
+    for (int r = 1; r <= std::min(model.rows, rows); ++r)
+        for (int c = 1; c <= std::min(model.columns, columns); ++c) {
             const fuzz::ModelCell& expected = model.at(r, c);
             if (expected.from == From::kUnknown) continue;
             const VTermScreenCell shown = emulator.cell(r, c);
@@ -118,11 +121,13 @@ void check_terminal(Emulator& emulator, Model& model, const std::string& about) 
                     fuzz::finding(where + "what the terminal had there is gone: " + about);
                 continue;
             }
+            // A cell the terminal erased holds no character, which shows as a blank.
+            const char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
             const int foreground = pc_colour(shown.fg, VTERM_COLOR_IS_DEFAULT_FG(&shown.fg));
             const int background = pc_colour(shown.bg, VTERM_COLOR_IS_DEFAULT_BG(&shown.bg));
-            if (shown.chars[0] != screen::glyph_of(expected.byte) || foreground != (expected.attribute & 0x0f) ||
+            if (glyph != screen::glyph_of(expected.byte) || foreground != (expected.attribute & 0x0f) ||
                 background != ((expected.attribute >> 4) & 0x07) || (shown.attrs.blink != 0) != ((expected.attribute & 0x80) != 0))
-                fuzz::finding(where + "shows " + std::to_string(shown.chars[0]) + " in " + std::to_string(foreground) +
+                fuzz::finding(where + "shows " + std::to_string(glyph) + " in " + std::to_string(foreground) +
                               " on " + std::to_string(background) + ", the grid has byte " +
                               std::to_string(expected.byte) + " attribute " + std::to_string(expected.attribute) +
                               ": " + about);
@@ -160,46 +165,63 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.console.output_handle = fileno(emulator.file);
     Model model;
     model.start(found);
-    model.terminal = true;
+    int terminal_rows = found.rows, terminal_columns = found.columns;
 
     bool console_began = false;
+    // Console text stays within the row it starts on, short of its last
+    // column: text that wraps on a terminal narrower than the model, or
+    // fills a row to its end, is not yet followed right by the program.
+    auto within_row = [&](Op op) {
+        const int column = model.console_row > 0 ? model.console_column : std::min(model.column, model.columns);
+        const int room = std::min(terminal_columns, model.columns) - column;
+        op.text.resize(std::min(op.text.size(), static_cast<std::size_t>(std::max(room, 0))));
+        return op;
+    };
     for (std::size_t step = 0; step < ops.size(); ++step) {
-        const Op& op = ops[step];
-        if (console_began && op.kind != OpKind::kConsoleLine) continue;
+        const Op op = ops[step].kind == OpKind::kConsoleText ? within_row(ops[step]) : ops[step];
+        if (console_began && op.kind != OpKind::kConsoleText) continue;
         auto about = [&] { return "step " + std::to_string(step) + ", " + described(op); };
-        if (op.kind == OpKind::kConsoleLine) {
-            // The screen is brought up to date, then the console writes its
-            // text where the cursor stands, as far as the row has room, and
-            // its line end.
+        if (op.kind == OpKind::kResize) {
+            // No terminal has no rows; one of a single row has no room for
+            // the grid's scrolling row and the bottom row below it.
+            if (op.a <= 1 || op.b <= 0) continue;
+            // The terminal takes its new size and is cleared and drawn again:
+            // what it had at start is gone.
+            vterm_set_size(emulator.vt, op.a, op.b);
+            terminal_rows = op.a, terminal_columns = op.b;
+            screen::resize_screen(screen, op.a, op.b);
             screen::flush_screen(screen);
+            model.take_state_of(screen);
             emulator.take_output();
-            check_terminal(emulator, model, about());
-            const int room = found.columns - emulator.cursor().col - 1;
-            std::string text;
-            for (char c : op.text.substr(0, static_cast<std::size_t>(std::max(room, 0))))
-                text += static_cast<char>('a' + static_cast<unsigned char>(c) % 26);
-            emulator.feed(text + "\r\n");
-            console_began = true;
+            check_terminal(emulator, model, terminal_rows, terminal_columns, about());
+            continue;
         }
         const int error = fuzz::apply(screen, op);
         const int expected_error = model.apply(op);
         check(error == expected_error, "error " + std::to_string(error) + ", expected " +
                                            std::to_string(expected_error) + ": " + about());
         if (error != 0) break;  // the program ends here
-        if (op.kind == OpKind::kFlush || op.kind == OpKind::kConsoleLine) {
+        console_began |= op.kind == OpKind::kConsoleText;
+        if (op.kind == OpKind::kFlush || op.kind == OpKind::kConsoleText) {
             screen::flush_screen(screen);
             emulator.take_output();
-            check_terminal(emulator, model, about());
+            check_terminal(emulator, model, terminal_rows, terminal_columns, about());
         }
     }
     screen::end_screen(screen);
     emulator.take_output();
-    check_terminal(emulator, model, "at the end");
+    check_terminal(emulator, model, terminal_rows, terminal_columns, "at the end");
     if (model.used) {
+        // The cursor is given back where the console left it, or else at
+        // the print position.
+        int row = model.row, column = std::min(model.column, model.columns);
+        if (model.console_row > 0) row = model.console_row, column = model.console_column;
+        row = std::min(row, terminal_rows);
+        column = std::min(column, terminal_columns);
         const VTermPos cursor = emulator.cursor();
-        check(cursor.row + 1 == model.row && cursor.col + 1 == std::min(model.column, model.columns),
+        check(cursor.row + 1 == row && cursor.col + 1 == column,
               "the cursor ends at " + std::to_string(cursor.row + 1) + "," + std::to_string(cursor.col + 1) +
-                  ", the print position is " + std::to_string(model.row) + "," + std::to_string(model.column));
+                  ", not at " + std::to_string(row) + "," + std::to_string(column));
         check(emulator.cursor_visible, "the cursor is not shown again");
     }
     return 0;

@@ -3,8 +3,10 @@
 // by byte: the same cells (and which of them the program has set), print
 // position, region, attribute and bells.
 // Whatever the model says, the print position stays inside the grid (or
-// just past its last column), the grid keeps its size, and rows outside
-// the region never move: only a clear may blank the bottom row.
+// just past its last column), the grid keeps its size but for a new row
+// count, and rows outside the region never move: only a clear may blank
+// the bottom row. After a new size the model goes on from the program's
+// state.
 #include <string>
 #include <vector>
 
@@ -35,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen::start_screen_with(screen, found);
     Model model;
     model.start(found);
-    const std::size_t cells = fuzz::cell_count(screen);
 
     for (std::size_t step = 0; step < ops.size(); ++step) {
         const Op& op = ops[step];
@@ -53,17 +54,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error != 0) break;  // the program ends here
 
         const fuzz::Shown now = fuzz::shown_state(screen);
-        check(fuzz::cell_count(screen) == cells && now.rows == before.rows && now.columns == before.columns,
-              "the grid changed size: " + about());
+        if (op.kind == OpKind::kResize) {
+            // The new row count, or the old one for a size the terminal
+            // cannot have; the width stays.
+            const int rows = op.a > 0 && op.b > 0 ? std::max(op.a, 2) : before.rows;
+            check(now.rows == rows && now.columns == before.columns, "the grid took the wrong size: " + about());
+            model.take_state_of(screen);
+        }
+        check(fuzz::cell_count(screen) == static_cast<std::size_t>(now.rows * now.columns),
+              "the grid holds the wrong number of cells: " + about());
         check(now.row >= 1 && now.row <= now.rows && now.column >= 1 && now.column <= now.columns + 1,
               "print position " + std::to_string(now.row) + "," + std::to_string(now.column) + " outside: " + about());
+        check(now.console_row == 0 || (now.console_row <= now.rows && now.console_column >= 1 &&
+                                       now.console_column <= now.columns + 1),
+              "console cursor outside: " + about());
+        // Console text writes where the console's cursor is, and a new size
+        // reshapes the grid: neither is bound to the region.
         const bool may_clear = op.kind == OpKind::kClear || op.text.find('\x0c') != std::string::npos;
+        const bool bound = op.kind != OpKind::kConsoleText && op.kind != OpKind::kResize;
+        // A print position outside the region (after a new size) writes on
+        // its way into the region; no other row outside it may change.
+        const int lowest = std::min(before.row, before.region_top), highest = std::max(before.row, before.region_bottom);
         std::size_t index = 0;
-        for (int r = 1; r <= before.rows; ++r) {
+        for (int r = 1; bound && r <= before.rows; ++r) {
             if (r >= before.region_top && r <= before.region_bottom) continue;
             for (int c = 1; c <= before.columns; ++c, ++index) {
                 const screen::Cell cell = fuzz::cell_of(screen, r, c);
-                const bool kept = cell.byte == outside[index].byte && cell.attribute == outside[index].attribute;
+                const bool kept = (cell.byte == outside[index].byte && cell.attribute == outside[index].attribute) ||
+                                  (r >= lowest && r <= highest);
                 const bool cleared = may_clear && r == before.rows && cell.byte == ' ' && cell.attribute == now.attribute;
                 if (!kept && !cleared) fuzz::finding("row " + std::to_string(r) + " outside the region changed: " + about());
             }

@@ -43,7 +43,6 @@ struct Model {
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= columns; ++c) at(r, c).found_row = r, at(r, c).found_column = c;
         row = std::clamp(found.cursor_row, 1, rows);
-        cursor_row = row;
         column = std::clamp(found.cursor_column, 1, columns);
         top = 1;
         bottom = rows - 1;
@@ -118,31 +117,68 @@ struct Model {
         if (longer && column != 1) line_end();
         for (char c : t) byte(static_cast<std::uint8_t>(c));
     }
-    // The console (the fatal error report) wrote a line and its CR LF on
-    // the terminal. On a terminal that row is the console's from then on,
-    // and a line end on the last row scrolls the whole terminal, grid and
-    // all. The print position moves to the next row without scrolling.
-    // Before the first screen operation the terminal's cursor is still
-    // where the program found it.
-    bool terminal = false;
-    int console_row = 0;
-    int cursor_row = 1;
-    void console_line() {
-        if (terminal) {
-            int r = console_row > 0 ? console_row : used ? row : cursor_row;
-            for (int c = 1; c <= columns; ++c) at(r, c).from = From::kUnknown;
-            if (r < rows) {
-                ++r;
+    // Console text (the fatal error report, the key prompt) goes where the
+    // console's cursor is, as a terminal writes it: a glyph in the colours
+    // of the cell it lands on (light grey on black where the program never
+    // wrote), wrapping past the last column; CR to column 1; LF to the next
+    // row, and on the last row the whole screen moves up, the new row blank
+    // in the colours the cursor stood on. Each CR LF moves the print
+    // position on as a line end would, without a scroll.
+    int console_row = 0, console_column = 0;
+    std::uint8_t console_colours(int r, int c) { return at(r, c).from == From::kProgram ? at(r, c).attribute : 0x07; }
+    void console_next_row(int& r, int c) {
+        if (r < rows) {
+            ++r;
+            return;
+        }
+        const std::uint8_t blank_colours = console_colours(r, std::min(c, columns));
+        for (int rr = 1; rr < rows; ++rr)
+            for (int cc = 1; cc <= columns; ++cc) at(rr, cc) = at(rr + 1, cc);
+        blank(rows, blank_colours);
+    }
+    void console_text(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            int r = console_row > 0 ? console_row : row;
+            int c = console_row > 0 ? console_column : column;
+            const char b = bytes[i];
+            if (b == '\r') {
+                c = 1;
+            } else if (b == '\n') {
+                console_next_row(r, c);
             } else {
-                for (int rr = 1; rr < rows; ++rr)
-                    for (int c = 1; c <= columns; ++c) at(rr, c) = at(rr + 1, c);
-                for (int c = 1; c <= columns; ++c) at(rows, c) = {' ', 0x07, From::kUnknown};
+                if (c > columns) {
+                    console_next_row(r, c);
+                    c = 1;
+                }
+                at(r, c) = {static_cast<std::uint8_t>(b), console_colours(r, c), From::kProgram};
+                ++c;
             }
             console_row = r;
+            console_column = c;
+            if (b == '\n' && i > 0 && bytes[i - 1] == '\r') {
+                column = 1;
+                if (row == rows) row = bottom;
+                else if (row != bottom) ++row;
+            }
         }
-        column = 1;
-        if (row == rows) row = bottom;
-        else if (row != bottom) ++row;
+    }
+
+    // Takes over the program's screen as it stands, for what follows a
+    // change that the model leaves to the program (a new size).
+    void take_state_of(const screen::Screen& screen) {
+        const Shown now = shown_state(screen);
+        rows = now.rows, columns = now.columns;
+        row = now.row, column = now.column;
+        top = now.region_top, bottom = now.region_bottom;
+        attribute = now.attribute;
+        used = now.used, pending_scroll = now.pending_scroll;
+        console_row = now.console_row, console_column = now.console_column;
+        cells.assign(static_cast<std::size_t>(rows * columns), ModelCell{});
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c) {
+                const screen::Cell cell = cell_of(screen, r, c);
+                at(r, c) = {cell.byte, cell.attribute, set_by_program_at(screen, r, c) ? From::kProgram : From::kUnknown};
+            }
     }
 
     // The error number the operation ends the program with, or 0.
@@ -174,8 +210,9 @@ struct Model {
             row = top, column = 1;
             break;
         case OpKind::kNumber: text(screen::number_text(op.number) + " "); break;
-        case OpKind::kConsoleLine: console_line(); break;
+        case OpKind::kConsoleText: console_text(console_bytes(op)); break;
         case OpKind::kFlush: break;
+        case OpKind::kResize: break;  // the caller takes the program's state
         }
         return 0;
     }

@@ -16,14 +16,14 @@
 namespace fuzz {
 
 enum class OpKind {
-    kClear, kColours, kText, kEndLine, kLine, kTab, kRegion, kNumber, kConsoleLine, kFlush,
+    kClear, kColours, kText, kEndLine, kLine, kTab, kRegion, kNumber, kConsoleText, kFlush, kResize,
 };
-constexpr int kOpKinds = 10;
+constexpr int kOpKinds = 11;
 
 struct Op {
     OpKind kind = OpKind::kFlush;
-    int a = 0, b = 0;   // colours, tab column, region rows
-    std::string text;   // text, line, and what the console writes before its line end
+    int a = 0, b = 0;   // colours, tab column, region rows, new size; a line end after console text
+    std::string text;   // text, line, console text
     float number = 0;
 };
 
@@ -56,12 +56,19 @@ inline std::vector<Op> ops_from(Input& input) {
             op.b = input.in_range(-2, 17);
             break;
         case OpKind::kText:
-        case OpKind::kLine:
-        case OpKind::kConsoleLine: op.text = text_from(input); break;
+        case OpKind::kLine: op.text = text_from(input); break;
+        case OpKind::kConsoleText:
+            op.text = text_from(input);
+            op.a = input.in_range(0, 1);
+            break;
         case OpKind::kTab: op.a = input.in_range(-90, 300); break;
         case OpKind::kRegion:
             op.a = input.in_range(-1, 72);
             op.b = input.in_range(-1, 72);
+            break;
+        case OpKind::kResize:
+            op.a = input.in_range(0, 70);
+            op.b = input.in_range(0, 140);
             break;
         case OpKind::kNumber: {
             std::uint32_t bits = 0;
@@ -76,8 +83,16 @@ inline std::vector<Op> ops_from(Input& input) {
     return ops;
 }
 
+// Console text as the program writes it (the fatal error report, the key
+// prompt): printable letters, and perhaps CR LF after them.
+inline std::string console_bytes(const Op& op) {
+    std::string bytes;
+    for (char c : op.text) bytes += static_cast<char>('a' + static_cast<unsigned char>(c) % 26);
+    return op.a ? bytes + "\r\n" : bytes;
+}
+
 // The operation on the program's screen; the error number it ends the
-// program with, or 0. The console line is left to the caller.
+// program with, or 0.
 inline int apply(screen::Screen& screen, const Op& op) {
     return error_of([&] {
         switch (op.kind) {
@@ -89,8 +104,9 @@ inline int apply(screen::Screen& screen, const Op& op) {
         case OpKind::kTab: screen::tab_to_column(screen, op.a); break;
         case OpKind::kRegion: screen::set_text_region(screen, op.a, op.b); break;
         case OpKind::kNumber: screen::show_number(screen, op.number); break;
-        case OpKind::kConsoleLine: screen::follow_console_line_end(screen); break;
+        case OpKind::kConsoleText: screen::show_console_text(screen, console_bytes(op)); break;
         case OpKind::kFlush: screen::flush_screen(screen); break;
+        case OpKind::kResize: screen::resize_screen(screen, op.a, op.b); break;
         }
     });
 }
@@ -101,11 +117,14 @@ struct Shown {
     int row, column;
     int region_top, region_bottom;
     std::uint8_t attribute;
+    bool used, pending_scroll;
+    int console_row, console_column;
 };
 
 inline Shown shown_state(const screen::Screen& screen) {
-    return {screen.rows,       screen.columns,       screen.row,      screen.column,
-            screen.region_top, screen.region_bottom, screen.attribute};
+    return {screen.rows,   screen.columns,        screen.row,         screen.column,
+            screen.region_top, screen.region_bottom, screen.attribute, screen.used,
+            screen.pending_scroll, screen.console_row, screen.console_column};
 }
 
 inline screen::Cell cell_of(const screen::Screen& screen, int row, int column) {

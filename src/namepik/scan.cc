@@ -39,7 +39,9 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
     channels::FileChannel& list = channels::appending_channel(run.channels, kListChannel);
     for (;;) {
         platform::check_end_signal();
-        platform::check_terminal_signals();
+        // The cheap question first: almost no line meets a terminal signal,
+        // and the whole look is a call that every line would pay for.
+        if (platform::terminal_signal_noted()) platform::check_terminal_signals();
         driver.call_site = kSiteSourceAtEnd;
         if (channels::source_at_end(run.channels, source)) return;
         driver.call_site = kSiteReadLine;

@@ -52,6 +52,9 @@ SysResult wait_until(int fd, short events, bool follows_terminal) {
         }
         SysResult ready = tries::wait(fd, events, &old);
         sigprocmask(SIG_SETMASK, &old, nullptr);
+        // Input and a terminal signal that came together: the terminal is
+        // followed first, before the input can lead anywhere.
+        if (ready.value >= 0 && follows_terminal && terminal_signal_noted()) continue;
         if (ready.value >= 0 || ready.error != EINTR) return ready;
         check_end_signal();
         if (end_signal_repeated()) return ready;

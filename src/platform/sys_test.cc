@@ -116,6 +116,35 @@ TEST(Seam, ATerminationSignalEndsAnInterruptedCallOnce) {
     EXPECT_EQ(status, 0);
 }
 
+// A wait for input is where the terminal's signals are followed, also one
+// that came with the input; a wait for output, inside the drawing, leaves
+// them noted for later.
+TEST(Seam, AWaitForInputFollowsTheTerminalFirst) {
+    int status = status_of_child([] {
+        fake_sys::reset();
+        install_signal_handling();
+        static int resized = 0;
+        TerminalFollower follower;
+        follower.new_size = [](void*) { ++resized; };
+        follow_terminal_signals(follower);
+        Pipe channel;
+        if (write(channel.write_end, "A", 1) != 1) _exit(1);
+        raise(SIGWINCH);
+        if (sys_wait_for_output(channel.write_end).value != 1 || resized != 0) _exit(2);
+        if (!terminal_signal_noted()) _exit(3);
+        if (sys_wait_for_input(channel.read_end).value != 1 || resized != 1) _exit(4);
+        if (terminal_signal_noted()) _exit(5);
+        // The signal comes while the wait finds the input ready.
+        fake_sys::Rule together;
+        together.name = "wait";
+        together.signal = SIGWINCH;
+        fake_sys::add_rule(together);
+        if (sys_wait_for_input(channel.read_end).value != 1 || resized != 2) _exit(6);
+        _exit(0);
+    });
+    EXPECT_EQ(status, 0);
+}
+
 TEST(Seam, AFullOutputIsWaitedForUntilItDrains) {
     fake_sys::reset();
     Pipe channel;

@@ -86,7 +86,7 @@ void model_console_byte(Screen& screen, std::uint8_t byte) {
         }
         // The console scrolls the whole screen; the row that comes in is
         // blank in the colours of the cell the cursor stood on.
-        std::uint8_t blank = console_attribute(screen, row, std::min(column, screen.columns));
+        std::uint8_t blank = console_attribute(screen, row, std::min(column, screen.console_columns));
         scroll_whole_screen(screen);
         blank_rows(screen, row, row, blank);
     };
@@ -95,7 +95,7 @@ void model_console_byte(Screen& screen, std::uint8_t byte) {
     } else if (byte == '\n') {
         next_row();
     } else {
-        if (column > screen.columns) {
+        if (column > screen.console_columns) {
             next_row();
             column = 1;
         }

@@ -30,7 +30,7 @@ void model_set_text_region(Screen& screen, int top, int bottom);
 
 // A byte of console text as the console writes it at its cursor: a glyph
 // into the cell there, in that cell's colours, wrapping past the last
-// column; CR to column 1; LF to the next row, and on the last row the whole
+// column the console has (console_columns); CR to column 1; LF to the next row, and on the last row the whole
 // screen moves up by one.
 void model_console_byte(Screen& screen, std::uint8_t byte);
 

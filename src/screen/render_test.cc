@@ -43,8 +43,8 @@ protected:
 
     // The terminal shows `shown` (sequences of its own) before the program
     // starts with the cursor on cursor_row.
-    void start(int cursor_row, int rows = 25, const std::string& shown = "") {
-        vt_ = vterm_new(rows, 80);
+    void start(int cursor_row, int rows = 25, const std::string& shown = "", int columns = 80) {
+        vt_ = vterm_new(rows, columns);
         vterm_set_utf8(vt_, 1);
         vts_ = vterm_obtain_screen(vt_);
         static VTermScreenCallbacks callbacks = {};
@@ -55,13 +55,20 @@ protected:
         vterm_screen_set_callbacks(vts_, &callbacks, this);
         vterm_screen_reset(vts_, 1);
         feed(shown + "\x1b[" + std::to_string(cursor_row) + ";1H");
-        ScreenStart found = found_at(cursor_row, 1, rows);
+        ScreenStart found = found_at(cursor_row, 1, rows, columns);
         found.terminal = true;
         start_screen_with(screen_, found);
         screen_.console.output_handle = fileno(file_);
     }
 
     void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+    // The terminal is resized, and the screen told.
+    void resize(int rows, int columns) {
+        take_output();
+        vterm_set_size(vt_, rows, columns);
+        resize_screen(screen_, rows, columns);
+    }
 
     // What the renderer has written since the last call, fed to the emulator.
     std::string take_output() {
@@ -97,7 +104,9 @@ protected:
 
     std::string row_text(int row) {
         std::string text;
-        for (int column = 1; column <= 80; ++column) {
+        int rows = 0, columns = 0;
+        vterm_get_size(vt_, &rows, &columns);
+        for (int column = 1; column <= columns; ++column) {
             std::uint32_t glyph = at(row, column).glyph;
             text += glyph < 0x80 && glyph != 0 ? static_cast<char>(glyph) : (glyph == 0 ? ' ' : '?');
         }
@@ -425,6 +434,42 @@ TEST_F(Rendered, GiveBackWithoutDrawingShowsCursorAndResetsRegion) {
     take_output();
     EXPECT_TRUE(cursor_visible_);
     EXPECT_EQ(cursor(), (testing::Position{5, 1}));
+}
+
+// Console text that fills the last column leaves the console's cursor past
+// it; the drawing that follows must not look at a cell there.
+TEST_F(Rendered, ConsoleTextThatFillsTheLastColumn) {
+    start(1, 2, "", 5);
+    show_line(screen_, "x");
+    show_console_text(screen_, "aaaaaaaaaa");
+    take_output();
+    EXPECT_EQ(row_text(1), "aaaaa");
+    EXPECT_EQ(row_text(2), "aaaaa");
+    EXPECT_EQ(cursor(), (testing::Position{2, 5}));
+    end_screen(screen_);
+    take_output();
+    EXPECT_EQ(cursor(), (testing::Position{2, 5}));
+    EXPECT_TRUE(cursor_visible_);
+}
+
+// On a terminal narrower than the screen, console text wraps where the
+// terminal wraps it, and the screen holds it there too.
+TEST_F(Rendered, ConsoleTextWrapsAtTheWidthOfANarrowerTerminal) {
+    start(1);
+    for (const char* name : {"NAME0.TXT", "NAME1.TXT", "NAME2.TXT"}) show_line(screen_, name);
+    show_text(screen_, "\x0b");
+    resize(25, 40);
+    std::string letters;
+    for (int i = 0; i < 60; ++i) letters += static_cast<char>('a' + i % 26);
+    show_console_text(screen_, letters + "\r\n");
+    show_console_text(screen_, "next");
+    end_screen(screen_);
+    take_output();
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(row_text(row), testing::row_text(screen_, row)) << row;
+    EXPECT_EQ(row_text(1), letters.substr(0, 40));
+    EXPECT_EQ(row_text(2), letters.substr(40));
+    EXPECT_EQ(row_text(3), "next2.TXT");
+    EXPECT_EQ(cursor(), (testing::Position{3, 5}));
 }
 
 }  // namespace

@@ -288,7 +288,8 @@ void bring_terminal_up_to_date(Screen& screen) {
     int row = screen.row, column = std::min(screen.column, screen.columns);
     if (screen.console_row > 0) {
         row = screen.console_row;
-        column = screen.console_column;
+        // Past a full row the console's cursor waits on its last column.
+        column = std::min(screen.console_column, screen.console_columns);
     }
     if (terminal.cursor_row != row || terminal.cursor_column != column) move_cursor(terminal, row, column);
     if (set_by_program(screen, row, column)) set_attribute(terminal, cell_at(screen, row, column).attribute);
@@ -311,11 +312,11 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
         write_drawing(screen);
         return;
     }
-    if (byte != '\n' && column > screen.columns) {
+    if (byte != '\n' && column > screen.console_columns) {
         // The console wraps onto the next row first: as a line end here.
         if (last_row) {
             move_cursor(terminal, row, 1);
-            set_attribute(terminal, console_attribute(screen, row, screen.columns));
+            set_attribute(terminal, console_attribute(screen, row, screen.console_columns));
             terminal.bytes += '\n';
             shift_mirror(terminal, 1, terminal.rows, 1);
         } else {
@@ -324,8 +325,8 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
         column = 1;
     }
     int shown_column = std::min(column, screen.columns);
-    if (row <= terminal.rows && column <= terminal.columns &&
-        (terminal.cursor_row != row || terminal.cursor_column != column))
+    if (row <= terminal.rows && column > terminal.columns) move_cursor(terminal, row, terminal.columns);
+    else if (row <= terminal.rows && (terminal.cursor_row != row || terminal.cursor_column != column))
         move_cursor(terminal, row, column);
     // A line end on the last row scrolls, and the row that comes in takes
     // the colours of the moment: past the screen's width, where nothing
@@ -345,6 +346,12 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
             MirrorCell{byte, static_cast<std::uint8_t>(console_attribute(screen, row, shown_column)), true};
         if (column < terminal.columns) terminal.cursor_column = column + 1;
         else terminal.cursor_row = terminal.cursor_column = 0;
+    } else if (row <= terminal.rows) {
+        // Past the terminal's last column: the byte goes over that column
+        // rather than wrapping onto a row the screen does not have it on,
+        // and the column is drawn again from the model afterwards.
+        terminal.cells[mirror_index(terminal, row, terminal.columns)] = MirrorCell{};
+        terminal.cursor_row = terminal.cursor_column = 0;
     }
 }
 

@@ -40,6 +40,7 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     screen.region_bottom = screen.rows - 1;
     screen.asked_region_top = screen.asked_region_bottom = 0;
     screen.console_row = screen.console_column = 0;
+    screen.console_columns = screen.columns;
     screen.redirected = found.redirected;
     screen.pending_scroll = false;
     screen.used = false;

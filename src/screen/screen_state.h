@@ -91,6 +91,9 @@ struct Screen {
     // Where console text (the fatal error report) goes on from, which the
     // print position no longer tells once the two part; 0 before any.
     int console_row = 0, console_column = 0;
+    // Where console text wraps: the screen's width, or the terminal's when
+    // that is narrower (the terminal wraps it there).
+    int console_columns = 80;
 
     bool redirected = false;
     bool pending_scroll = false;

@@ -83,6 +83,7 @@ int model_rows_for(int terminal_rows) { return std::max(terminal_rows, 2); }
 void resize_screen(Screen& screen, int rows, int columns) {
     if (rows <= 0 || columns <= 0) return;
     if (model_rows_for(rows) != screen.rows) change_row_count(screen, model_rows_for(rows));
+    screen.console_columns = std::min(screen.columns, columns);
     screen.output->take_new_size(screen, rows, columns);
 }
 
@@ -102,8 +103,10 @@ void give_back_for_stop(Screen& screen) {
 void take_back_after_stop(Screen& screen) {
     if (screen.ended) return;
     platform::ConsoleSize size = platform::terminal_size(screen.console);
-    if (size.rows > 0 && size.columns > 0 && model_rows_for(size.rows) != screen.rows)
-        change_row_count(screen, model_rows_for(size.rows));
+    if (size.rows > 0 && size.columns > 0) {
+        if (model_rows_for(size.rows) != screen.rows) change_row_count(screen, model_rows_for(size.rows));
+        screen.console_columns = std::min(screen.columns, size.columns);
+    }
     screen.output->take_again(screen);
     flush_screen(screen);
 }

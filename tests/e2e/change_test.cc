@@ -161,6 +161,38 @@ TEST(TerminalChange, GrownTo100By30TheScreenIsDrawnAgainInItsPlace) {
     expect_given_back(screen, 25);
 }
 
+// The screen keeps its width on a narrower terminal, but console text
+// wraps where the terminal wraps it, and the screen holds it there: the
+// whole report can be read, and nothing is written over it.
+TEST(TerminalChange, ReportOnANarrowedTerminalWrapsAtItsWidth) {
+    FedRun fed(fed_run(25, 80));
+    ASSERT_GE(fed.feed, 0);
+    ASSERT_TRUE(fed.feed_names(1, 30));
+    fed.session->resize(20, 40);
+    std::string long_line(40000, 'z');
+    ASSERT_EQ(write(fed.feed, long_line.data(), long_line.size()), static_cast<ssize_t>(long_line.size()));
+    TerminalScreen screen = fed.finish();
+    EXPECT_EQ(screen.outcome.exit_status, 0);
+
+    std::string report = "Out of string space in module NAMEPIK  at address 0F3C:0182";
+    std::vector<std::string> rows;
+    for (int n = 17; n <= 30; ++n) rows.push_back(name(n));
+    rows.push_back("");
+    rows.push_back(report.substr(0, 40));
+    rows.push_back(report.substr(40));
+    rows.push_back("");
+    rows.push_back("Hit any key to return to system");
+    rows.push_back("");
+    EXPECT_EQ(screen_differences(screen, rows,
+                                 [](int row, int column) {
+                                     // Names 17 to 22 went on rows the clear had left.
+                                     if (row <= 6) return column <= 10 ? kBright : kGrey;
+                                     return kBright;
+                                 }),
+              "");
+    expect_given_back(screen, 20);
+}
+
 // Stopped, the program leaves the terminal as at an end: the shell that
 // takes it then writes over the whole screen, in its own colours, and
 // restores no modes of its own. Continued, the program takes the terminal

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# scripts/install-deps asks for what the make command at hand needs and for
+# nothing else: as root it installs exactly the missing packages, after
+# apt-get update; otherwise it names them in the line to run as root, and
+# fails only when a needed one is missing. The package queries, the user
+# and apt-get are stand-ins here, so no package is touched.
+#   install_deps_test.sh SOURCE_DIR
+set -euo pipefail
+script=$1/scripts/install-deps
+
+shims=$(mktemp -d /tmp/ndeps.XXXXXX)
+trap 'rm -rf "$shims"' EXIT
+cat >"$shims/dpkg-query" <<'SHIM'
+#!/bin/sh
+# dpkg-query -W -f=... PACKAGE: installed unless listed in $MISSING
+for gone in $MISSING; do [ "$gone" = "$3" ] && exit 1; done
+echo "install ok installed"
+SHIM
+cat >"$shims/id" <<'SHIM'
+#!/bin/sh
+echo "$FAKE_UID"
+SHIM
+cat >"$shims/apt-get" <<'SHIM'
+#!/bin/sh
+echo "$*" >>"$APT_LOG"
+SHIM
+chmod +x "$shims"/*
+
+failures=0
+# command | user id | missing packages | exit status | packages asked for
+# (named in the line to run, or installed by apt-get) | optional ones named
+cases=(
+  "build|1000|||0||"
+  "build|1000|libgtest-dev libvterm-dev libbenchmark-dev dpkg-dev||0||"
+  "build|1000|cmake ninja-build||1|cmake ninja-build|"
+  "build|1000|ninja-build||0||ninja-build"
+  "test|1000|libvterm-dev libbenchmark-dev||1|libvterm-dev|"
+  "test|1000|man-db||0||man-db"
+  "bench|1000|libgtest-dev libbenchmark-dev||1|libbenchmark-dev|"
+  "package|1000|dpkg-dev libgtest-dev libvterm-dev||1|dpkg-dev|"
+  "test|0|libgtest-dev man-db libbenchmark-dev||0|libgtest-dev man-db|"
+  "build|0|libgtest-dev||0||"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r command uid missing _ status asked optional <<<"$row"
+  log=$shims/apt.log
+  rm -f "$log"
+  set +e
+  output=$(PATH="$shims:$PATH" MISSING="$missing" FAKE_UID="$uid" APT_LOG="$log" "$script" "$command" 2>&1)
+  got_status=$?
+  set -e
+  if [ "$uid" -eq 0 ]; then
+    got_asked=$(sed -n 's/.*--no-install-recommends //p' "$log" 2>/dev/null || true)
+    if [ -n "$asked" ] && ! head -n 1 "$log" | grep -q '^update'; then
+      echo "FAIL [$row]: apt-get update did not come first: $(cat "$log")"; failures=$((failures + 1))
+    fi
+  else
+    got_asked=$(printf '%s\n' "$output" | sed -n 's/^  apt-get update && apt-get install -y --no-install-recommends //p')
+  fi
+  got_optional=$(printf '%s\n' "$output" | sed -n 's/^Optional, not installed: \(.*\) (as root.*/\1/p')
+  if [ "$got_status" != "$status" ] || [ "$got_asked" != "$asked" ] || [ "$got_optional" != "$optional" ]; then
+    echo "FAIL [$row]: status $got_status, asked for '$got_asked', optional '$got_optional'"
+    printf '  output: %s\n' "$output"
+    failures=$((failures + 1))
+  fi
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "${#cases[@]} cases: each command asks for what it needs"
