@@ -125,8 +125,13 @@ void check_terminal(Emulator& emulator, Model& model, int rows, int columns, con
             const char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
             const int foreground = pc_colour(shown.fg, VTERM_COLOR_IS_DEFAULT_FG(&shown.fg));
             const int background = pc_colour(shown.bg, VTERM_COLOR_IS_DEFAULT_BG(&shown.bg));
-            if (glyph != screen::glyph_of(expected.byte) || foreground != (expected.attribute & 0x0f) ||
-                background != ((expected.attribute >> 4) & 0x07) || (shown.attrs.blink != 0) != ((expected.attribute & 0x80) != 0))
+            // Before the program has used the screen it has set no colours on
+            // the terminal: light grey on black is the terminal's own there.
+            const bool own_colours = !model.used && expected.attribute == 0x07 && foreground == -1 && background == -1;
+            if (glyph != screen::glyph_of(expected.byte) ||
+                (!own_colours && (foreground != (expected.attribute & 0x0f) ||
+                                  background != ((expected.attribute >> 4) & 0x07))) ||
+                (shown.attrs.blink != 0) != ((expected.attribute & 0x80) != 0))
                 fuzz::finding(where + "shows " + std::to_string(glyph) + " in " + std::to_string(foreground) +
                               " on " + std::to_string(background) + ", the grid has byte " +
                               std::to_string(expected.byte) + " attribute " + std::to_string(expected.attribute) +
@@ -168,17 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int terminal_rows = found.rows, terminal_columns = found.columns;
 
     bool console_began = false;
-    // Console text stays within the row it starts on, short of its last
-    // column: text that wraps on a terminal narrower than the model, or
-    // fills a row to its end, is not yet followed right by the program.
-    auto within_row = [&](Op op) {
-        const int column = model.console_row > 0 ? model.console_column : std::min(model.column, model.columns);
-        const int room = std::min(terminal_columns, model.columns) - column;
-        op.text.resize(std::min(op.text.size(), static_cast<std::size_t>(std::max(room, 0))));
-        return op;
-    };
     for (std::size_t step = 0; step < ops.size(); ++step) {
-        const Op op = ops[step].kind == OpKind::kConsoleText ? within_row(ops[step]) : ops[step];
+        const Op& op = ops[step];
         if (console_began && op.kind != OpKind::kConsoleText) continue;
         auto about = [&] { return "step " + std::to_string(step) + ", " + described(op); };
         if (op.kind == OpKind::kResize) {

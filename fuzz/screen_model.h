@@ -46,6 +46,7 @@ struct Model {
         column = std::clamp(found.cursor_column, 1, columns);
         top = 1;
         bottom = rows - 1;
+        console_columns = columns;
         if (row == rows) {
             row = rows - 1;
             pending_scroll = true;
@@ -120,18 +121,20 @@ struct Model {
     // Console text (the fatal error report, the key prompt) goes where the
     // console's cursor is, as a terminal writes it: a glyph in the colours
     // of the cell it lands on (light grey on black where the program never
-    // wrote), wrapping past the last column; CR to column 1; LF to the next
+    // wrote), wrapping past the last column (the terminal's, when a new
+    // size made it narrower than the grid); CR to column 1; LF to the next
     // row, and on the last row the whole screen moves up, the new row blank
     // in the colours the cursor stood on. Each CR LF moves the print
     // position on as a line end would, without a scroll.
     int console_row = 0, console_column = 0;
+    int console_columns = 0;
     std::uint8_t console_colours(int r, int c) { return at(r, c).from == From::kProgram ? at(r, c).attribute : 0x07; }
     void console_next_row(int& r, int c) {
         if (r < rows) {
             ++r;
             return;
         }
-        const std::uint8_t blank_colours = console_colours(r, std::min(c, columns));
+        const std::uint8_t blank_colours = console_colours(r, std::min(c, console_columns));
         for (int rr = 1; rr < rows; ++rr)
             for (int cc = 1; cc <= columns; ++cc) at(rr, cc) = at(rr + 1, cc);
         blank(rows, blank_colours);
@@ -146,7 +149,7 @@ struct Model {
             } else if (b == '\n') {
                 console_next_row(r, c);
             } else {
-                if (c > columns) {
+                if (c > console_columns) {
                     console_next_row(r, c);
                     c = 1;
                 }
@@ -173,6 +176,7 @@ struct Model {
         attribute = now.attribute;
         used = now.used, pending_scroll = now.pending_scroll;
         console_row = now.console_row, console_column = now.console_column;
+        console_columns = now.console_columns;
         cells.assign(static_cast<std::size_t>(rows * columns), ModelCell{});
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= columns; ++c) {

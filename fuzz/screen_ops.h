@@ -119,12 +119,13 @@ struct Shown {
     std::uint8_t attribute;
     bool used, pending_scroll;
     int console_row, console_column;
+    int console_columns;  // where console text wraps
 };
 
 inline Shown shown_state(const screen::Screen& screen) {
     return {screen.rows,   screen.columns,        screen.row,         screen.column,
             screen.region_top, screen.region_bottom, screen.attribute, screen.used,
-            screen.pending_scroll, screen.console_row, screen.console_column};
+            screen.pending_scroll, screen.console_row, screen.console_column, screen.console_columns};
 }
 
 inline screen::Cell cell_of(const screen::Screen& screen, int row, int column) {
