@@ -133,10 +133,9 @@ int start_program(int argc, char** argv) {
         settings.input_redirected = !platform::stdin_is_console();
         run->channels.before_wait = [&shown = run->screen] { screen::flush_screen(shown); };
         platform::TerminalFollower follower;
-        follower.give_back = [](void* context) { screen::give_back_for_stop(*static_cast<screen::Screen*>(context)); };
-        follower.take_again = [](void* context) { screen::take_back_after_stop(*static_cast<screen::Screen*>(context)); };
-        follower.new_size = [](void* context) { screen::follow_new_size(*static_cast<screen::Screen*>(context)); };
-        follower.context = &run->screen;
+        follower.give_back = [&shown = run->screen] { screen::give_back_for_stop(shown); };
+        follower.take_again = [&shown = run->screen] { screen::take_back_after_stop(shown); };
+        follower.new_size = [&shown = run->screen] { screen::follow_new_size(shown); };
         platform::follow_terminal_signals(follower);
         namepik::run_name_list(*run, platform::raw_command_tail(argc, argv));
     } catch (const core::ProgramEnd& end) {

@@ -116,20 +116,20 @@ void check_terminal_signals() {
         // Standard input first: when it is the same terminal, the modes the
         // terminal is given back with are the ones it had at start.
         if (key_modes_before) sys_tcsetattr(STDIN_FILENO, TCSANOW, key_modes_before);
-        if (follower.give_back) follower.give_back(follower.context);
+        if (follower.give_back) follower.give_back();
         sigprocmask(SIG_SETMASK, &old, nullptr);
         stop_by(signal_number);
         noted_continue = 1;
     }
     if (noted_continue != 0) {
         noted_continue = 0;
-        if (follower.take_again) follower.take_again(follower.context);
+        if (follower.take_again) follower.take_again();
         if (key_modes) sys_tcsetattr(STDIN_FILENO, TCSANOW, key_modes);
         noted_new_size = 0;  // taking the terminal again takes its size too
     }
     if (noted_new_size != 0) {
         noted_new_size = 0;
-        if (follower.new_size) follower.new_size(follower.context);
+        if (follower.new_size) follower.new_size();
     }
 }
 

@@ -4,6 +4,7 @@
 // where it looks, and then ends by the signal as Linux programs do.
 #pragma once
 
+#include <functional>
 #include <termios.h>
 
 namespace platform {
@@ -32,10 +33,9 @@ bool end_signal_repeated();
 // looks (check_terminal_signals), and a stop happens there, between giving
 // the terminal back and taking it again.
 struct TerminalFollower {
-    void (*give_back)(void* context) = nullptr;  // before the process stops
-    void (*take_again)(void* context) = nullptr;  // after it has been continued
-    void (*new_size)(void* context) = nullptr;
-    void* context = nullptr;
+    std::function<void()> give_back;   // before the process stops
+    std::function<void()> take_again;  // after it has been continued
+    std::function<void()> new_size;
 };
 void follow_terminal_signals(const TerminalFollower& follower);
 

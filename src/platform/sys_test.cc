@@ -125,7 +125,7 @@ TEST(Seam, AWaitForInputFollowsTheTerminalFirst) {
         install_signal_handling();
         static int resized = 0;
         TerminalFollower follower;
-        follower.new_size = [](void*) { ++resized; };
+        follower.new_size = [] { ++resized; };
         follow_terminal_signals(follower);
         Pipe channel;
         if (write(channel.write_end, "A", 1) != 1) _exit(1);

@@ -77,5 +77,17 @@ TEST(TerminalGlyphs, TheCheckCatchesRawBytes) {
     EXPECT_NE(first_stray_byte("a\x08"), "");
 }
 
+// The terminal's output can be read in pieces that end inside a glyph's
+// UTF-8 bytes; the screen the tests look at must still show the glyph.
+TEST(Glyphs, AGlyphSplitOverTwoReadsOfTheTerminalIsShownWhole) {
+    ScratchDir dir;
+    TerminalRun usage;
+    TerminalSession session(dir, usage);
+    session.finish();
+    session.show("\x1b[1;1HA\xe2");
+    session.show("\x94\x80" "B");
+    EXPECT_EQ(session.screen().row_text(1).substr(0, 5), "A\xe2\x94\x80" "B");
+}
+
 }  // namespace
 }  // namespace e2e

@@ -33,7 +33,33 @@ struct Emulator {
     std::string replies;  // what the terminal sends back (cursor reports)
     bool cursor_visible = true;
     std::vector<std::vector<VTermScreenCell>> scrollback;  // oldest first
+    std::string split_glyph;  // the first bytes of a glyph whose rest has not come yet
 };
+
+// How much of the bytes ends on a whole glyph: a UTF-8 sequence cut off at
+// the end is left out.
+std::size_t whole_glyphs_length(const std::string& bytes) {
+    std::size_t length = bytes.size();
+    for (std::size_t back = 1; back <= 4 && back <= length; ++back) {
+        auto byte = static_cast<unsigned char>(bytes[length - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        if (byte < 0xC0) return length;
+        std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        return back < needed ? length - back : length;
+    }
+    return length;
+}
+
+// libvterm takes a glyph whose UTF-8 bytes are split over two inputs for a
+// bad one, and a read of the terminal can end anywhere: the emulator is
+// given whole glyphs only, the cut-off bytes with the next read.
+void feed(Emulator& emulator, const char* bytes, std::size_t size) {
+    std::string pending = std::move(emulator.split_glyph);
+    pending.append(bytes, size);
+    std::size_t whole = whole_glyphs_length(pending);
+    vterm_input_write(emulator.vt, pending.data(), whole);
+    emulator.split_glyph = pending.substr(whole);
+}
 
 extern "C" void collect_reply(const char* bytes, size_t length, void* user) {
     static_cast<Emulator*>(user)->replies.append(bytes, length);
@@ -256,7 +282,7 @@ struct TerminalSession::State {
                 return false;
             }
             output.append(buffer, static_cast<std::size_t>(got));
-            vterm_input_write(emulator.vt, buffer, static_cast<std::size_t>(got));
+            feed(emulator, buffer, static_cast<std::size_t>(got));
             if (run.answer_cursor_query && !emulator.replies.empty()) {
                 [[maybe_unused]] ssize_t sent = write(master, emulator.replies.data(), emulator.replies.size());
             }
@@ -426,7 +452,7 @@ void TerminalSession::type(const std::string& keys) {
 }
 
 void TerminalSession::show(const std::string& bytes) {
-    vterm_input_write(state->emulator.vt, bytes.data(), bytes.size());
+    feed(state->emulator, bytes.data(), bytes.size());
     state->emulator.replies.clear();
 }
 
