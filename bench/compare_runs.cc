@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace {
 
 struct Command {
@@ -49,10 +51,7 @@ bool run(Command& command, const std::string& dir, const std::vector<std::string
     double start = now();
     pid_t child = fork();
     if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open("/dev/null", O_WRONLY);
-        dup2(in, 0);
-        dup2(out, 1);
+        bench::quiet_standard_handles();
         if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
         if (needs_shell(command.line)) {
             execl("/bin/sh", "sh", "-c", command.line.c_str(), static_cast<char*>(nullptr));
@@ -73,12 +72,6 @@ bool run(Command& command, const std::string& dir, const std::vector<std::string
     command.seconds.push_back(now() - start);
     command.peak_kib = std::max(command.peak_kib, usage.ru_maxrss);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -124,10 +117,10 @@ int main(int argc, char** argv) {
     std::printf("| %-16s | %12s | %14s | %9s |\n", "command", "median", (commands[0].name + " / it").c_str(), "peak");
     std::printf("|------------------|-------------:|---------------:|----------:|\n");
     for (const Command& command : commands) {
-        double seconds = median(command.seconds);
+        double seconds = bench::median(command.seconds);
         std::string time = seconds < 0.1 ? std::to_string(seconds * 1000).substr(0, 5) + " ms"
                                          : std::to_string(seconds).substr(0, 5) + " s";
-        std::printf("| %-16s | %12s | %13.2fx | %5.1f MiB |\n", command.name.c_str(), time.c_str(), median(command.ratios),
+        std::printf("| %-16s | %12s | %13.2fx | %5.1f MiB |\n", command.name.c_str(), time.c_str(), bench::median(command.ratios),
                     static_cast<double>(command.peak_kib) / 1024.0);
     }
     return all_ran ? 0 : 1;

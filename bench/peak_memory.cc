@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
+
 namespace {
 
 long peak_kib(pid_t process) {
@@ -41,10 +43,7 @@ int main(int argc, char** argv) {
     }
     pid_t child = fork();
     if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open("/dev/null", O_WRONLY);
-        dup2(in, 0);
-        dup2(out, 1);
+        bench::quiet_standard_handles();
         if (dir && chdir(dir) != 0) _exit(126);
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         execvp(argv[first], argv + first);  // stops at once, before its first instruction

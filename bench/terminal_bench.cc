@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace {
 
 double seconds_now() {
@@ -144,9 +146,7 @@ template <typename T, typename Get>
 double median(const std::vector<T>& runs, Get get) {
     std::vector<double> values;
     for (const T& run : runs) values.push_back(static_cast<double>(get(run)));
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return bench::median(std::move(values));
 }
 
 }  // namespace

@@ -143,11 +143,6 @@ void check_terminal(Emulator& emulator, Model& model, int rows, int columns, con
         }
 }
 
-std::string described(const Op& op) {
-    return "operation " + std::to_string(static_cast<int>(op.kind)) + " (" + std::to_string(op.a) + ", " +
-           std::to_string(op.b) + ", " + fuzz::shown(op.text.substr(0, 100)) + ")";
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -180,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t step = 0; step < ops.size(); ++step) {
         const Op& op = ops[step];
         if (console_began && op.kind != OpKind::kConsoleText) continue;
-        auto about = [&] { return "step " + std::to_string(step) + ", " + described(op); };
+        auto about = [&] { return "step " + std::to_string(step) + ", " + fuzz::described(op); };
         if (op.kind == OpKind::kResize) {
             // No terminal has no rows; one of a single row has no room for
             // the grid's scrolling row and the bottom row below it.

@@ -21,11 +21,6 @@ using fuzz::ModelCell;
 using fuzz::Op;
 using fuzz::OpKind;
 
-std::string described(const Op& op) {
-    return "operation " + std::to_string(static_cast<int>(op.kind)) + " (" + std::to_string(op.a) + ", " +
-           std::to_string(op.b) + ", " + fuzz::shown(op.text.substr(0, 100)) + ")";
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::size_t step = 0; step < ops.size(); ++step) {
         const Op& op = ops[step];
-        auto about = [&] { return "step " + std::to_string(step) + ", " + described(op); };
+        auto about = [&] { return "step " + std::to_string(step) + ", " + fuzz::described(op); };
         const fuzz::Shown before = fuzz::shown_state(screen);
         std::vector<screen::Cell> outside;  // rows outside the region, before
         for (int r = 1; r <= before.rows; ++r)

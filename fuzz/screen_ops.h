@@ -29,6 +29,12 @@ struct Op {
 
 // A screen of any size up to a large terminal's, the cursor anywhere (a
 // terminal's answer may even lie outside it).
+// An operation as a finding names it.
+inline std::string described(const Op& op) {
+    return "operation " + std::to_string(static_cast<int>(op.kind)) + " (" + std::to_string(op.a) + ", " +
+           std::to_string(op.b) + ", " + shown(op.text.substr(0, 100)) + ")";
+}
+
 inline screen::ScreenStart start_from(Input& input) {
     screen::ScreenStart found;
     found.rows = input.in_range(0, 70);

@@ -37,25 +37,12 @@ PcCell pc_cell(const e2e::TerminalScreen& screen, int row, int column) {
     return {cell.glyph == 0 ? U' ' : cell.glyph, foreground, background};
 }
 
-void append_utf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 void append_escaped(std::string& out, std::uint32_t code) {
     switch (code) {
         case '&': out += "&amp;"; return;
         case '<': out += "&lt;"; return;
         case '>': out += "&gt;"; return;
-        default: append_utf8(out, code);
+        default: e2e::append_utf8(out, code);
     }
 }
 

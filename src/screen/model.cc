@@ -17,11 +17,6 @@ int tab_target(const Screen& screen, int n) {
     return steps % screen.columns + 1;
 }
 
-void nothing(Screen&) {}
-void nothing_scrolled(Screen&, int, int) {}
-void nothing_resized(Screen&, int, int) {}
-void nothing_announced(Screen&, std::uint8_t) {}
-
 }  // namespace
 
 void end_operation(Screen& screen) {
@@ -111,16 +106,16 @@ const Output kMemoryOutput = {
     .end_line = model_end_line,
     .tab_to_column = model_tab_to_column,
     .set_text_region = model_set_text_region,
-    .scrolled = nothing_scrolled,
-    .bell = nothing,
-    .operation_done = nothing,
-    .console_byte = nothing_announced,
-    .flush = nothing,
-    .end = nothing,
-    .give_back = nothing,
-    .take_new_size = nothing_resized,
-    .release = nothing,
-    .take_again = nothing,
+    .scrolled = output_does_nothing,
+    .bell = output_does_nothing,
+    .operation_done = output_does_nothing,
+    .console_byte = output_does_nothing,
+    .flush = output_does_nothing,
+    .end = output_does_nothing,
+    .give_back = output_does_nothing,
+    .take_new_size = output_does_nothing,
+    .release = output_does_nothing,
+    .take_again = output_does_nothing,
 };
 
 }  // namespace screen

@@ -47,6 +47,11 @@ struct Output {
     void (*take_again)(Screen& screen);
 };
 
+// For the entries an output has nothing to do for.
+inline void output_does_nothing(Screen&) {}
+inline void output_does_nothing(Screen&, int, int) {}
+inline void output_does_nothing(Screen&, std::uint8_t) {}
+
 // The three outputs.
 extern const Output kStreamOutput;    // redirected.cc
 extern const Output kTerminalOutput;  // renderer.cc

@@ -45,11 +45,6 @@ void stream_tab_to_column(Screen& screen, int column) {
 // its arguments are not even looked at.
 void stream_set_text_region(Screen&, int, int) {}
 
-void nothing(Screen&) {}
-void nothing_scrolled(Screen&, int, int) {}
-void nothing_resized(Screen&, int, int) {}
-void nothing_announced(Screen&, std::uint8_t) {}
-
 }  // namespace
 
 void redirected_line_end(Screen& screen) {
@@ -102,16 +97,16 @@ const Output kStreamOutput = {
     .end_line = redirected_line_end,
     .tab_to_column = stream_tab_to_column,
     .set_text_region = stream_set_text_region,
-    .scrolled = nothing_scrolled,
-    .bell = nothing,
-    .operation_done = nothing,
-    .console_byte = nothing_announced,
+    .scrolled = output_does_nothing,
+    .bell = output_does_nothing,
+    .operation_done = output_does_nothing,
+    .console_byte = output_does_nothing,
     .flush = write_redirected,
-    .end = nothing,
-    .give_back = nothing,
-    .take_new_size = nothing_resized,
-    .release = nothing,
-    .take_again = nothing,
+    .end = output_does_nothing,
+    .give_back = output_does_nothing,
+    .take_new_size = output_does_nothing,
+    .release = output_does_nothing,
+    .take_again = output_does_nothing,
 };
 
 }  // namespace screen

@@ -98,6 +98,8 @@ int colour_index(const VTermColor& colour, bool is_foreground) {
     return -2;  // a direct colour: the program never sends one
 }
 
+}  // namespace
+
 void append_utf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
@@ -115,8 +117,6 @@ void append_utf8(std::string& out, std::uint32_t code) {
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
-
-}  // namespace
 
 const TerminalCell& TerminalScreen::at(int row, int column) const {
     return cells.at(static_cast<std::size_t>((row - 1) * columns + (column - 1)));
@@ -205,6 +205,16 @@ void write_all(int fd, const std::string& bytes) {
     }
 }
 
+// In the child: the program itself, with the run's arguments.
+[[noreturn]] void exec_program(const TerminalRun& run) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(NAMEPIK_BINARY));
+    for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(NAMEPIK_BINARY, argv.data());
+    _exit(127);
+}
+
 // The job-control shell: starts the program as a job, and when the job
 // stops, takes the terminal and writes; on SIGUSR1 gives the terminal back
 // to the job and continues it. Ends as the program ended.
@@ -222,12 +232,7 @@ void write_all(int fd, const std::string& bytes) {
         if (!run.started_in_background) tcsetpgrp(STDIN_FILENO, getpid());
         for (int signal_number : {SIGTTOU, SIGTTIN, SIGTSTP}) std::signal(signal_number, SIG_DFL);
         sigprocmask(SIG_UNBLOCK, &resume, nullptr);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(NAMEPIK_BINARY));
-        for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(NAMEPIK_BINARY, argv.data());
-        _exit(127);
+        exec_program(run);
     }
     setpgid(job, job);
     if (!run.started_in_background) tcsetpgrp(STDIN_FILENO, job);
@@ -372,12 +377,7 @@ TerminalSession::TerminalSession(const ScratchDir& dir, const TerminalRun& run) 
         }
         set_environment(run);
         if (run.under_shell) run_shell(run);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(NAMEPIK_BINARY));
-        for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(NAMEPIK_BINARY, argv.data());
-        _exit(127);
+        exec_program(run);
     }
 }
 

@@ -104,6 +104,9 @@ struct TerminalSession {
 // reading, reading the program's output meanwhile; -1 when it never does.
 int open_feed(TerminalSession& session, const std::string& path);
 
+// A code point's UTF-8 bytes, as row_text gives a glyph.
+void append_utf8(std::string& out, std::uint32_t code);
+
 // The PC colour a terminal palette index stands for.
 int pc_colour_of(int terminal_index);
 
