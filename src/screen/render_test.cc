@@ -361,6 +361,18 @@ TEST_F(Rendered, NewSizeClearsTheTerminalAndDrawsTheModelAgain) {
     EXPECT_FALSE(cursor_visible_);
 }
 
+// Before the program has written anything the terminal shows only its own
+// text, which a new size must leave as it is, as the usage run does.
+TEST_F(Rendered, NewSizeBeforeTheFirstOperationLeavesTheTerminalAlone) {
+    start(10, 25, shell_lines(25));
+    resize_screen(screen_, 25, 80);
+    show_line(screen_, "NAMEPIK V1.0");
+    flush();
+    EXPECT_EQ(row_text(1), "shell line 1");
+    EXPECT_EQ(row_text(10), "NAMEPIK V1.00");  // only its own cells: the shell's last "0" stays
+    EXPECT_EQ(row_text(11), "shell line 11");
+}
+
 TEST_F(Rendered, ReleasedTerminalIsGivenBackAndTakenAgainInFull) {
     start(10, 25, shell_lines(25));
     show_line(screen_, "NAMEPIK");

@@ -416,6 +416,9 @@ void terminal_take_new_size(Screen& screen, int rows, int columns) {
     terminal.cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), MirrorCell{});
     terminal.scrolls.clear();
     forget_terminal(terminal);
+    // Before the first screen operation the terminal shows only its own
+    // text, which the program leaves as it is.
+    if (!screen.used) return;
     set_region(screen, 1, rows);
     reset_colours(terminal);
     terminal.bytes += "\x1b[H\x1b[2J";
@@ -445,7 +448,7 @@ void terminal_take_again(Screen& screen) {
     platform::ConsoleSize size = platform::terminal_size(screen.console);
     int rows = size.rows > 0 ? size.rows : screen.terminal.rows;
     int columns = size.columns > 0 ? size.columns : screen.terminal.columns;
-    if (screen.used) terminal_take_new_size(screen, rows, columns);
+    terminal_take_new_size(screen, rows, columns);
 }
 
 }  // namespace
