@@ -355,11 +355,10 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
     }
 }
 
-// The terminal given back at the end: colours reset, cursor shown at the
-// print position. Comes right after a flush.
-void end_terminal(Screen& screen) {
+// The cursor shown where the shell is to go on, in the terminal's own
+// colours, and written out.
+void hand_cursor_to_shell(Screen& screen) {
     Terminal& terminal = screen.terminal;
-    if (terminal.given_back) return;
     int row = 0, column = 0;
     cursor_for_the_shell(screen, &row, &column);
     if (terminal.cursor_row != row || terminal.cursor_column != column) move_cursor(terminal, row, column);
@@ -367,6 +366,14 @@ void end_terminal(Screen& screen) {
     terminal.bytes += "\x1b[?25h";
     terminal.cursor_hidden = false;
     write_drawing(screen);
+}
+
+// The terminal given back at the end: colours reset, cursor shown at the
+// print position. Comes right after a flush.
+void end_terminal(Screen& screen) {
+    Terminal& terminal = screen.terminal;
+    if (terminal.given_back) return;
+    hand_cursor_to_shell(screen);
     terminal.given_back = true;
 }
 
@@ -429,14 +436,7 @@ void terminal_take_new_size(Screen& screen, int rows, int columns) {
 void terminal_release(Screen& screen) {
     bring_terminal_up_to_date(screen);
     Terminal& terminal = screen.terminal;
-    if (screen.used) {
-        int row = 0, column = 0;
-        cursor_for_the_shell(screen, &row, &column);
-        move_cursor(terminal, row, column);
-        reset_colours(terminal);
-        terminal.bytes += "\x1b[?25h";
-        write_drawing(screen);
-    }
+    if (screen.used) hand_cursor_to_shell(screen);
     forget_terminal(terminal);
     platform::give_back_terminal_modes(screen.console);
 }
@@ -474,7 +474,6 @@ void take_terminal_at_start(platform::Console& console, ScreenStart& found) {
 void start_terminal(Screen& screen) {
     Terminal& terminal = screen.terminal;
     terminal = Terminal{};
-    terminal.active = true;
     terminal.rows = screen.rows;
     terminal.columns = screen.columns;
     terminal.cells.assign(static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns), MirrorCell{});

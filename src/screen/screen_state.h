@@ -31,7 +31,6 @@ struct RegionScroll {
 // The renderer's side: the terminal's size, what it has sent and what it
 // still has to send. Zero (or -1 for the attribute) means "not known".
 struct Terminal {
-    bool active = false;  // the grid is drawn on the terminal of standard output
     bool colours = true;  // false: drawn without colour sequences (NO_COLOR)
     int rows = 0, columns = 0;  // the terminal's own size
     std::vector<MirrorCell> cells;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/testing/fake_sys.h"
+#include "screen/output.h"
 #include "screen/test_support.h"
 
 namespace screen {
@@ -64,7 +65,7 @@ TEST_F(StartOnTerminal, TakesSizeAndCursorAndSilencesEcho) {
     answer("\x1b[7;5R");
     start_screen(screen_);
     EXPECT_FALSE(screen_.redirected);
-    EXPECT_TRUE(screen_.terminal.active);
+    EXPECT_EQ(screen_.output, &kTerminalOutput);
     EXPECT_EQ(screen_.rows, 30);
     EXPECT_EQ(screen_.columns, 100);
     EXPECT_EQ(screen_.row, 7);
@@ -118,7 +119,7 @@ TEST(StartRedirected, FileOnStandardOutputTouchesNoTerminal) {
     start_screen(screen);
     EXPECT_TRUE(screen.redirected);
     EXPECT_TRUE(output_redirected(screen));
-    EXPECT_FALSE(screen.terminal.active);
+    EXPECT_NE(screen.output, &kTerminalOutput);
     EXPECT_EQ(screen.rows, 25);
     EXPECT_EQ(screen.columns, 80);
     for (const fake_sys::Call& call : fake_sys::calls()) EXPECT_NE(call.name, "tcsetattr");
