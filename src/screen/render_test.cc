@@ -261,6 +261,20 @@ TEST_F(Rendered, DrawingGoesOutWhileNamesGoByWithoutAFlush) {
     expect_terminal_shows_grid();
 }
 
+// The pace: right after a write, names that go by faster than the drawing
+// interval are gathered, not written as the renderer is told of them.
+TEST_F(Rendered, NoDrawingGoesOutSoonerThanTheIntervalAfterTheLast) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    flush();
+    fake_sys::reset();
+    for (int i = 1; i <= 300; ++i) show_line(screen_, "NAME" + std::to_string(i));
+    EXPECT_EQ(fake_sys::write_sizes(fileno(file_)).size(), 0u);
+    flush();
+    EXPECT_EQ(fake_sys::write_sizes(fileno(file_)).size(), 1u);
+    expect_terminal_shows_grid();
+}
+
 TEST_F(Rendered, NothingChangedSendsNothing) {
     start(10);
     lay_out_scan_screen(screen_);
