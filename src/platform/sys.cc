@@ -13,6 +13,16 @@
 namespace platform {
 namespace {
 
+// After a try interrupted by a signal: a termination signal ends the run
+// here, a further one during that end makes the call give up (true), and a
+// stop asked for in the background happens now.
+bool give_up_after_interruption() {
+    check_end_signal();
+    if (end_signal_repeated()) return true;
+    stop_now_if_in_background();
+    return false;
+}
+
 // A try interrupted by a signal is made again: the program's handlers only
 // note signals. A termination signal ends the run here instead, so that
 // nothing the program waits for can hold it up; and once the end it started
@@ -23,9 +33,7 @@ SysResult restarting(Try try_once) {
     for (;;) {
         SysResult r = try_once();
         if (r.value >= 0 || r.error != EINTR) return r;
-        check_end_signal();
-        if (end_signal_repeated()) return r;
-        stop_now_if_in_background();
+        if (give_up_after_interruption()) return r;
     }
 }
 
@@ -56,9 +64,7 @@ SysResult wait_until(int fd, short events, bool follows_terminal) {
         // followed first, before the input can lead anywhere.
         if (ready.value >= 0 && follows_terminal && terminal_signal_noted()) continue;
         if (ready.value >= 0 || ready.error != EINTR) return ready;
-        check_end_signal();
-        if (end_signal_repeated()) return ready;
-        stop_now_if_in_background();
+        if (give_up_after_interruption()) return ready;
     }
 }
 
