@@ -95,6 +95,10 @@ TEST(Resized, TinyTerminalKeepsAGridThatWorks) {
         lay_out_scan_screen(screen);
         show_names(screen, 1, 30);
         resize_screen(screen, rows, 80);
+        // A terminal that reports no rows has told nothing: the grid stays.
+        if (rows == 0) {
+            EXPECT_EQ(screen.rows, 25);
+        }
         EXPECT_GE(screen.rows, 2) << rows;
         EXPECT_LE(screen.region_bottom, screen.rows) << rows;
         EXPECT_LE(screen.row, screen.rows) << rows;
