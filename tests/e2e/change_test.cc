@@ -248,6 +248,29 @@ TEST(TerminalChange, StoppedAndContinuedGivesTheTerminalBackAndTakesItAgain) {
     }
 }
 
+// SIGSTOP cannot be caught, so that stop gives nothing back; the continue
+// must still take the terminal again without taking the program's own modes
+// for the ones found at start, or the end would leave echo off.
+TEST(TerminalChange, StoppedFromOutsideAndContinuedEndsWithTheTerminalsOwnModes) {
+    TerminalScreen expected = plain_run(40, 25, 80);
+    TerminalRun run = fed_run(25, 80);
+    run.under_shell = true;
+    run.shell_on_stop = "\r\n[1]+  Stopped                 namepik FEED.TXT\r\n$ fg\r\n";
+    FedRun fed(run);
+    ASSERT_GE(fed.feed, 0);
+    ASSERT_TRUE(fed.feed_names(1, 30));
+    fed.session->signal_foreground(SIGSTOP);
+    ASSERT_TRUE(fed.session->read_until("$ fg"));
+    fed.session->bring_to_foreground();
+    ASSERT_TRUE(fed.feed_names(31, 10));
+    TerminalScreen screen = fed.finish();
+    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen_differences(screen, expected), "");
+    expect_given_back(screen, 25);
+    EXPECT_TRUE(screen.echo_was_on_at_end);
+    EXPECT_EQ(fed.dir.read("BADFILES.LST"), numbered_lines(40));
+}
+
 // Stopped while the key prompt waits, the program gives the terminal back
 // with the cursor behind the prompt; continued, it waits for its key again
 // in the key wait's own modes.
