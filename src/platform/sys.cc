@@ -5,7 +5,6 @@
 #include <csignal>
 #include <poll.h>
 
-#include "platform/os_calls.h"
 #include "platform/signals.h"
 #include "platform/sys.h"
 #include "platform/sys_tries.h"
@@ -132,7 +131,7 @@ SysResult sys_window_size(int fd, int* rows, int* columns) {
 }
 SysResult sys_in_foreground(int fd) { return tries::in_foreground(fd); }
 SysResult sys_wait_for_output(int fd) { return wait_until(fd, POLLOUT, false); }
-SysResult sys_monotonic_ms() { return os::monotonic_ms(); }
+SysResult sys_monotonic_ms() { return tries::monotonic_ms(); }
 // End of the screen's calls.
 
 // Console's calls.

@@ -163,5 +163,20 @@ TEST(Seam, AFullOutputIsWaitedForUntilItDrains) {
     EXPECT_GT(sys_write(channel.write_end, "A", 1).value, 0);
 }
 
+// The steady clock goes through the seam too, so a test can hold it or move
+// it; once the test lets go, the system's clock is read again.
+TEST(Seam, TheSteadyClockIsTheTestsWhileItHoldsOne) {
+    fake_sys::reset();
+    long long system_before = sys_monotonic_ms().value;
+    EXPECT_GT(system_before, 0);
+    fake_sys::set_clock_ms(5);
+    EXPECT_EQ(sys_monotonic_ms().value, 5);
+    EXPECT_EQ(sys_monotonic_ms().value, 5);
+    fake_sys::advance_clock_ms(120);
+    EXPECT_EQ(sys_monotonic_ms().value, 125);
+    fake_sys::reset();
+    EXPECT_GE(sys_monotonic_ms().value, system_before);
+}
+
 }  // namespace
 }  // namespace platform

@@ -105,10 +105,7 @@ void show_text(Screen& screen, core::TextView text) { screen.output->show_text(s
 
 void end_line(Screen& screen) { screen.output->end_line(screen); }
 
-void show_line(Screen& screen, core::TextView text) {
-    screen.output->show_text(screen, text);
-    screen.output->end_line(screen);
-}
+void show_line(Screen& screen, core::TextView text) { screen.output->show_line(screen, text); }
 
 void tab_to_column(Screen& screen, int column) { screen.output->tab_to_column(screen, column); }
 

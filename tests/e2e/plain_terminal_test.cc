@@ -70,7 +70,7 @@ TEST(PlainTerminal, DumbOrUnnamedTerminalGetsTheRedirectedText) {
             run.args = {"NONE.TXT"};
             run.environment = {term};
             TerminalScreen screen = run_in_terminal(dir, run);
-            EXPECT_EQ(screen.outcome.exit_status, 0);
+            EXPECT_EQ(screen.outcome.exit_status, 53);
             EXPECT_FALSE(screen.ended_before_late_keys);
             EXPECT_EQ(screen.output, as_passed_on(scan_output({}) + report("File not found", "0158") +
                                                   "\r\nHit any key to return to system\r\n"));
@@ -97,7 +97,7 @@ TEST(PlainTerminal, NoColorDrawsTheSameScreenWithoutColours) {
         again.write("SRC.TXT", numbered_lines(30) + std::string(40000, 'z'));
         run.environment = {c.setting};
         TerminalScreen screen = run_in_terminal(again, run);
-        EXPECT_EQ(screen.outcome.exit_status, 0);
+        EXPECT_EQ(screen.outcome.exit_status, 14);
         EXPECT_EQ(has_colour_sequence(screen.output), c.colours);
         std::vector<std::string> rows;
         for (int row = 1; row <= 25; ++row) rows.push_back(coloured.row_text(row));

@@ -16,6 +16,7 @@ struct State {
     std::vector<Call> calls;
     bool recording = true;
     std::function<void(const char*, int)> before_try;
+    long long clock_ms = -1;  // the test's clock; -1: the system's
 };
 
 State& state() {
@@ -75,6 +76,7 @@ void reset() {
     state().calls.clear();
     state().recording = true;
     state().before_try = nullptr;
+    state().clock_ms = -1;
 }
 
 void add_rule(const Rule& rule) { state().rules.push_back(rule); }
@@ -82,6 +84,13 @@ void add_rule(const Rule& rule) { state().rules.push_back(rule); }
 const std::vector<Call>& calls() { return state().calls; }
 
 void set_recording(bool on) { state().recording = on; }
+
+void set_clock_ms(long long now) { state().clock_ms = now; }
+
+void advance_clock_ms(long long ms) {
+    if (state().clock_ms < 0) state().clock_ms = 0;
+    state().clock_ms += ms;
+}
 
 void set_before_try(std::function<void(const char* name, int fd)> hook) { state().before_try = std::move(hook); }
 
@@ -99,9 +108,17 @@ namespace platform::tries {
 using fake_sys::guarded;
 using fake_sys::sized;
 
-SysResult open(const char* path, int flags, mode_t mode) {
-    return guarded("open", -1, path, [&] { return os::open(path, flags, mode); });
-}
+// A try that is only recorded, and failed when a rule says so.
+#define FAKE_TRY_passed(name, parameters, arguments, fd, path) \
+    SysResult name parameters { return guarded(#name, fd, path, [&] { return os::name arguments; }); }
+// A try that does more, defined below.
+#define FAKE_TRY_own(name, parameters, arguments, fd, path)
+#define SYSTEM_CALL(name, parameters, arguments, fd, path, fake) FAKE_TRY_##fake(name, parameters, arguments, fd, path)
+#include "platform/sys_calls.def"
+#undef SYSTEM_CALL
+#undef FAKE_TRY_own
+#undef FAKE_TRY_passed
+
 // Linux lets the descriptor go whatever close reports; so does a failed
 // close here, or tests would see descriptors that the program cannot leave.
 SysResult close(int fd) {
@@ -116,36 +133,6 @@ SysResult read(int fd, void* buffer, std::size_t size) {
 SysResult write(int fd, const void* buffer, std::size_t size) {
     return sized("write", fd, size, [&](std::size_t n) { return os::write(fd, buffer, n); });
 }
-SysResult lseek(int fd, off_t offset, int whence) {
-    return guarded("lseek", fd, nullptr, [&] { return os::lseek(fd, offset, whence); });
-}
-SysResult fstat(int fd, struct stat* info) {
-    return guarded("fstat", fd, nullptr, [&] { return os::fstat(fd, info); });
-}
-SysResult stat(const char* path, struct stat* info) {
-    return guarded("stat", -1, path, [&] { return os::stat(path, info); });
-}
-SysResult isatty(int fd) {
-    return guarded("isatty", fd, nullptr, [&] { return os::isatty(fd); });
-}
-SysResult tcgetattr(int fd, struct termios* modes) {
-    return guarded("tcgetattr", fd, nullptr, [&] { return os::tcgetattr(fd, modes); });
-}
-SysResult tcsetattr(int fd, int when, const struct termios* modes) {
-    return guarded("tcsetattr", fd, nullptr, [&] { return os::tcsetattr(fd, when, modes); });
-}
-SysResult tcflush(int fd, int queue) {
-    return guarded("tcflush", fd, nullptr, [&] { return os::tcflush(fd, queue); });
-}
-SysResult poll(int fd, short events, int timeout_ms) {
-    return guarded("poll", fd, nullptr, [&] { return os::poll(fd, events, timeout_ms); });
-}
-SysResult wait(int fd, short events, const sigset_t* mask) {
-    return guarded("wait", fd, nullptr, [&] { return os::wait(fd, events, mask); });
-}
-SysResult getcwd(char* buffer, std::size_t size) {
-    return guarded("getcwd", -1, nullptr, [&] { return os::getcwd(buffer, size); });
-}
 // A listing may be cut short too: limit_size is then the most names it gives.
 SysResult list_directory(const char* path, std::vector<std::string>* names) {
     fake_sys::Rule* rule = fake_sys::acting_rule("list_directory", -1, path);
@@ -157,17 +144,9 @@ SysResult list_directory(const char* path, std::vector<std::string>* names) {
     }
     return fake_sys::record("list_directory", -1, path, 0, listed);
 }
-SysResult fcntl(int fd, int command, int argument) {
-    return guarded("fcntl", fd, nullptr, [&] { return os::fcntl(fd, command, argument); });
-}
+// Recorded as "lock", the name the tests' rules give it.
 SysResult lock_whole_file(int fd) {
     return guarded("lock", fd, nullptr, [&] { return os::lock_whole_file(fd); });
-}
-SysResult window_size(int fd, int* rows, int* columns) {
-    return guarded("window_size", fd, nullptr, [&] { return os::window_size(fd, rows, columns); });
-}
-SysResult in_foreground(int fd) {
-    return guarded("in_foreground", fd, nullptr, [&] { return os::in_foreground(fd); });
 }
 // A pause may be cut short too: limit_size is then its longest, in ms.
 SysResult sleep(struct timespec* pause) {
@@ -178,6 +157,13 @@ SysResult sleep(struct timespec* pause) {
         pause->tv_nsec = static_cast<long>(rule->limit_size % 1000) * 1000000L;
     }
     return fake_sys::record("sleep", -1, nullptr, 0, os::sleep(pause));
+}
+// The test's own clock once it has set one, the system's before that.
+// Neither recorded nor ruled: the program reads it far more often than a
+// test looks, and a rule for any call must not stop the clock.
+SysResult monotonic_ms() {
+    if (fake_sys::state().clock_ms >= 0) return {fake_sys::state().clock_ms, 0};
+    return os::monotonic_ms();
 }
 
 }  // namespace platform::tries

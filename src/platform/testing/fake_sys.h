@@ -46,6 +46,11 @@ const std::vector<Call>& calls();
 // either way.
 void set_recording(bool on);
 
+// The steady clock (sys_monotonic_ms) stands at `now` ms from here on, and
+// moves only when the test moves it; reset() gives the system's clock back.
+void set_clock_ms(long long now);
+void advance_clock_ms(long long ms);
+
 // Called before every try with its name and descriptor (-1 for a path), so
 // that a test can act the moment the program reaches a call, such as
 // typing a key once it waits for one. Empty: nothing is called.
