@@ -90,6 +90,9 @@ TEST_F(ChannelFailures, CreatingTheListFile) {
     EXPECT_EQ(open_appending("new3.lst"), 53);
     fail("open", EMFILE, "NEW4.LST");
     EXPECT_EQ(open_appending("new4.lst"), 75);
+    // Taken meanwhile, so opened as it stands; here nothing stands there.
+    fail("open", EEXIST, "NEW5.LST");
+    EXPECT_EQ(open_appending("new5.lst"), 53);
     EXPECT_FALSE(std::filesystem::exists("NEW1.LST"));
 }
 

@@ -248,10 +248,13 @@ void follow_fault(Attempt attempt, const platform::DosFault& fault) {
     if (error != kNextAttempt) core::raise_error(error);
 }
 
-// Creates the missing file; its new handle is given back at once.
+// Creates the missing file; its new handle is given back at once. A name
+// taken meanwhile is another run's create that came first: the open that
+// follows takes that file as one that was there all along.
 void create_file(core::TextView prepared) {
     int handle = -1;
     platform::DosFault fault = platform::dos_create(prepared, handle);
+    if (fault.code == platform::kDosFileExists) return;
     if (fault.failed()) {
         follow_fault(Attempt::kCreate, fault);
         core::raise_error(core::kPathFileAccessError);

@@ -211,6 +211,39 @@ TEST_F(ChannelOpen, ListFileHeldByAnotherRunIsError70AndUntouched) {
     EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "OUT.LST", 2); }), 0);
 }
 
+// Two runs that find no list file create it at once, and one of them loses
+// the create: it opens the file the other made, and appends to it or finds
+// it held, as if the file had been there from the start.
+TEST_F(ChannelOpen, ListFileCreatedByAnotherRunMeanwhileIsOpenedAsItStands) {
+    for (bool held_by_the_other : {false, true}) {
+        int other = -1;
+        // The create is the first open try: the file is missing, so the
+        // open before it never reaches the system.
+        fake_sys::set_before_try([&](const char* name, int) {
+            if (std::string(name) != "open" || other >= 0) return;
+            other = ::open("OUT.LST", O_RDWR | O_CREAT | O_EXCL, 0666);
+            ASSERT_EQ(::write(other, "OLD.EXE\r\n", 9), 9);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            if (held_by_the_other) {
+                ASSERT_EQ(fcntl(other, F_OFD_SETLK, &lock), 0);
+            }
+        });
+        int error = open_appending("out.lst");
+        fake_sys::set_before_try({});
+        if (held_by_the_other) {
+            EXPECT_EQ(error, 70);
+        } else {
+            EXPECT_EQ(error, 0);
+            channels::write_line(table_, 2, "NEW.COM");
+            channels::close_all_files(table_);
+        }
+        ::close(other);
+        EXPECT_EQ(read_file("OUT.LST"), held_by_the_other ? "OLD.EXE\r\n" : "OLD.EXE\r\nNEW.COM\r\n");
+        ASSERT_EQ(unlink("OUT.LST"), 0);
+    }
+}
+
 // A program that is running cannot be written: a sharing violation.
 TEST_F(ChannelOpen, RunningProgramAsListFileIsError70) {
     std::filesystem::copy_file("/bin/sleep", "SLEEPER");

@@ -5,9 +5,24 @@
 
 #include "channels/channel_table.h"
 #include "core/fatal.h"
+#include "core/short_text.h"
 
 namespace channels {
 namespace {
+
+// A line that fits into a file's buffer with its line end, where no write
+// is due: one copy, and a call small enough to be made in the caller's
+// loop. False, and nothing done, otherwise.
+inline bool put_line_in_place(FileChannel& channel, core::TextView text) {
+    if (channel.device || text.size() + 2 > channel.capacity - channel.position) return false;
+    char* at = reinterpret_cast<char*>(channel.buffer.get() + channel.position);
+    if (core::is_short_text(text.size())) core::copy_short_text(at, text);
+    else std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    channel.position += text.size() + 2;
+    return true;
+}
 
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
@@ -65,14 +80,7 @@ int put_line(FileChannel& channel, core::TextView text) {
     }
     // The same bytes and the same writes as byte by byte: in one piece
     // when the line and its end fit, else in pieces.
-    if (text.size() + 2 <= channel.capacity - channel.position) {
-        unsigned char* at = channel.buffer.get() + channel.position;
-        std::memcpy(at, text.data(), text.size());
-        at[text.size()] = kCarriageReturn;
-        at[text.size() + 1] = kLineFeed;
-        channel.position += text.size() + 2;
-        return 0;
-    }
+    if (put_line_in_place(channel, text)) return 0;
     while (!text.empty()) {
         if (channel.position >= channel.capacity)
             if (int error = write_out(channel)) return error;
@@ -98,6 +106,7 @@ void write_line(ChannelTable& table, int number, core::TextView text) {
 }
 
 void write_line(ChannelTable& table, FileChannel& channel, core::TextView text) {
+    if (put_line_in_place(channel, text)) return;
     int error = put_line(channel, text);
     if (error == 0) return;
     // A channel whose handle went with a full disk leaves the table; the

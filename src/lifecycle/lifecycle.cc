@@ -43,15 +43,17 @@ bool is_failure(int end_reason) { return end_reason > 0; }
 // failure gets its report too, and since a failed close always removes its
 // channel, the loop ends after at most one report per open file. A
 // termination signal met on the way cuts the report it interrupts short but
-// not the rest of the end.
+// not the rest of the end. The exit status is the last report's.
 int finish_program(namepik::Run& run, const EndSettings& settings, int end_reason) {
     int end_signal = end_reason < 0 ? -end_reason : 0;
     int report_due = is_failure(end_reason) ? end_reason : 0;
+    int last_report = 0;
     for (;;) {
         try {
             if (report_due != 0) {
                 int code = report_due;
                 report_due = 0;
+                last_report = code;
                 write_error_report(run, code);
             }
             channels::close_all_files(run.channels);
@@ -76,7 +78,7 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
     }
     if (end_signal == 0) end_signal = platform::pending_end_signal();
     if (end_signal != 0) platform::die_by_signal(end_signal);
-    return 0;
+    return exit_status(last_report);
 }
 
 // Everything a run takes at its start and for its two files: its record,
@@ -114,7 +116,7 @@ int start_up_out_of_memory() {
     for (char byte : core::TextView("\r\n")) platform::console_out(static_cast<std::uint8_t>(byte));
     for (char byte : message_text(kStartUpOutOfMemory)) platform::console_out(static_cast<std::uint8_t>(byte));
     for (char byte : core::TextView("\r\n")) platform::console_out(static_cast<std::uint8_t>(byte));
-    return 0;
+    return exit_status(kStartUpOutOfMemory);
 }
 
 }  // namespace

@@ -49,6 +49,29 @@ constexpr std::array kMessages = {
     Message{kStartUpOutOfMemory, "Out of memory"},
 };
 
+// A shell keeps 126 and up for a command it cannot run and for an end by
+// a signal, so every error number with a text must stay below that.
+constexpr bool error_numbers_fit_an_exit_status() {
+    for (const Message& message : kMessages)
+        if (message.code > core::error_message_code(0) && message.code < kUnprintableError &&
+            message.code - core::error_message_code(0) >= 126)
+            return false;
+    return true;
+}
+static_assert(error_numbers_fit_an_exit_status());
+
+// The start-up failures have no error number of their own: "Out of memory"
+// exits as error 7 does, and a system too old to run on as a general
+// failure.
+struct StartUpStatus {
+    int code;
+    int status;
+};
+constexpr StartUpStatus kStartUpStatuses[] = {
+    {kStartUpOutOfMemory, core::kOutOfMemory},
+    {kRequiresNewerDos, 1},
+};
+
 // The module name as the report shows it: padded with blanks to eight.
 constexpr core::TextView kModuleName = "NAMEPIK ";
 
@@ -63,6 +86,14 @@ core::TextView message_text(int code) {
     for (const Message& message : kMessages)
         if (message.code == code) return message.text;
     return message_text(kUnprintableError);
+}
+
+int exit_status(int end_reason) {
+    if (end_reason > core::error_message_code(0) && end_reason <= kUnprintableError)
+        return end_reason - core::error_message_code(0);
+    for (const StartUpStatus& start_up : kStartUpStatuses)
+        if (start_up.code == end_reason) return start_up.status;
+    return 0;
 }
 
 core::Text error_report(int code, std::uint16_t call_site) {

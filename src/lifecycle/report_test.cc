@@ -42,5 +42,33 @@ TEST(MessageTable, EveryErrorTheProgramRaisesHasItsText) {
     EXPECT_EQ(message_text(kKeyPrompt), "Hit any key to return to system");
 }
 
+// A script reads the failure from the exit status: each report's error
+// number, below the 126 and up that a shell keeps for itself and for
+// signals; the start-up "Out of memory" is error 7 too.
+TEST(ExitStatus, EachReportExitsWithItsErrorNumber) {
+    struct Case {
+        int code;
+        int status;
+    } cases[] = {
+        {0, 0},
+        {0x1000 + 5, 5},
+        {0x1000 + 53, 53},
+        {0x1000 + 61, 61},
+        {0x1000 + 62, 62},  // no text of its own, still its number
+        {0x1000 + 70, 70},
+        {0x1000 + 76, 76},
+        {kStartUpOutOfMemory, 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(exit_status(c.code), c.status) << c.code;
+    for (int number = 1; number < 255; ++number) {
+        int status = exit_status(0x1000 + number);
+        if (message_text(0x1000 + number) == message_text(kUnprintableError)) continue;
+        EXPECT_EQ(status, number);
+        EXPECT_LT(status, 126) << number;
+    }
+    EXPECT_GT(exit_status(kRequiresNewerDos), 0);
+    EXPECT_LT(exit_status(kRequiresNewerDos), 126);
+}
+
 }  // namespace
 }  // namespace lifecycle

@@ -63,6 +63,9 @@ DosFault fault_from_errno(int error, FileStep step) {
                 fault.code = kDosOtherCode;
             }
             return fault;
+        case EEXIST:
+            fault.code = step == FileStep::kCreate ? kDosFileExists : kDosOtherCode;
+            return fault;
         case EMFILE:
         case ENFILE:
             fault.code = kDosNoFreeHandle;

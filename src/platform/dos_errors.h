@@ -14,6 +14,7 @@ enum DosCode : int {
     kDosNoFreeHandle = 4,
     kDosAccessDenied = 5,
     kDosInvalidDrive = 15,
+    kDosFileExists = 80,  // a create found the name taken
     kDosOtherCode = 31,  // any failure the channels do not tell apart
 };
 

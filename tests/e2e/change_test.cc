@@ -172,7 +172,7 @@ TEST(TerminalChange, ReportOnANarrowedTerminalWrapsAtItsWidth) {
     std::string long_line(40000, 'z');
     ASSERT_EQ(write(fed.feed, long_line.data(), long_line.size()), static_cast<ssize_t>(long_line.size()));
     TerminalScreen screen = fed.finish();
-    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen.outcome.exit_status, 14);
 
     std::string report = "Out of string space in module NAMEPIK  at address 0F3C:0182";
     std::vector<std::string> rows;
@@ -303,7 +303,7 @@ TEST(TerminalChange, StoppedAtTheKeyPromptWaitsForItsKeyAgain) {
     session.read_until_quiet(300);
     EXPECT_FALSE(session.echo_on());
     TerminalScreen screen = session.finish();
-    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen.outcome.exit_status, 53);
     EXPECT_FALSE(screen.ended_before_late_keys);
     EXPECT_EQ(screen_differences(screen, expected), "");
     expect_given_back(screen, 8);
@@ -340,10 +340,14 @@ TEST(TerminalChange, ResizedWhileTheKeyPromptWaitsTheScreenIsDrawnAgain) {
     TerminalSession session(dir, run);
     ASSERT_TRUE(session.read_until("Hit any key to return to system"));
     session.read_until_quiet(100);
+    std::size_t before = session.output().size();
     session.resize(30, 100);
-    // The terminal is cleared and drawn again while the prompt waits.
-    ASSERT_TRUE(session.read_until("\x1b[2J"));
+    // Drawn again in place while the prompt waits, with no clear.
+    ASSERT_TRUE(session.read_until("Working..."));
     session.read_until_quiet(100);
+    std::string redrawn = session.output().substr(before);
+    EXPECT_EQ(redrawn.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(redrawn.find("\x1b[J"), std::string::npos);
 
     std::vector<std::string> rows = {without_trailing_blanks(banner_line()),
                                      "",
@@ -362,7 +366,7 @@ TEST(TerminalChange, ResizedWhileTheKeyPromptWaitsTheScreenIsDrawnAgain) {
     };
     EXPECT_EQ(screen_differences(session.screen(), rows, colours), "");
     TerminalScreen screen = session.finish();
-    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen.outcome.exit_status, 53);
     EXPECT_EQ(screen_differences(screen, rows, colours), "");
     expect_given_back(screen, 8);
 }

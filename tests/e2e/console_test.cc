@@ -97,7 +97,7 @@ TEST(Console, OutputRedirectedWithAKeyboardOnInputMeansNoKeyPrompt) {
     close(out[0]);
     int status = wait_status(child, 5000);
     ASSERT_TRUE(WIFEXITED(status)) << "the program waited for a key";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 53);
     EXPECT_EQ(output, scan_output({}) + report("File not found", "0158"));
 }
 

@@ -1,5 +1,6 @@
 // Whatever a listing or a command tail holds, a run ends with its summary or
-// its one-line report, exit status 0, and never a crash or a hang.
+// its one-line report, exit status 0 or the report's error number, and
+// never a crash or a hang.
 #include <cstdio>
 #include <random>
 #include <string>
@@ -10,6 +11,28 @@
 
 namespace e2e {
 namespace {
+
+// The error number of the report a failed run's output ends with, 0 for
+// an output that ends otherwise.
+int last_report_number(const std::string& output) {
+    static const struct {
+        const char* text;
+        int number;
+    } kTexts[] = {
+        {"Illegal function call", 5}, {"Out of memory", 7},          {"Out of string space", 14},
+        {"Bad file name or number", 52}, {"File not found", 53},    {"Bad file mode", 54},
+        {"File already open", 55},    {"Device I/O error", 57},     {"Disk full", 61},
+        {"Bad record number", 63},    {"Bad file name", 64},        {"Too many files", 67},
+        {"Device unavailable", 68},   {"Permission denied", 70},    {"Path/File access error", 75},
+        {"Path not found", 76},
+    };
+    std::size_t at = output.rfind("\r\n", output.size() >= 3 ? output.size() - 3 : 0);
+    if (at == std::string::npos) return 0;
+    std::string last = output.substr(at + 2);
+    for (const auto& text : kTexts)
+        if (last.rfind(std::string(text.text) + " in module NAMEPIK  at address ", 0) == 0) return text.number;
+    return 0;
+}
 
 bool ends_properly(const std::string& output) {
     auto ends_with = [&](const std::string& tail) {
@@ -61,7 +84,7 @@ TEST(Robustness, RandomCommandTailsEndWithAReportOrTheUsage) {
         // directory (a list file could be created anywhere).
         std::erase_if(tail, [](char c) { return c == '\0' || c == '\\' || c == '/' || c == ':'; });
         Outcome outcome = run_redirected(dir, {tail});
-        ASSERT_EQ(outcome.exit_status, 0) << run;
+        ASSERT_EQ(outcome.exit_status, last_report_number(outcome.output)) << run;
         ASSERT_TRUE(ends_properly(outcome.output) || outcome.output.find("NAMEPIK V1.0\r\n") == 0) << run;
         ASSERT_EQ(dir.read("A.TXT"), "ONE.COM\r\n") << run;
     }
@@ -100,7 +123,8 @@ TEST(Robustness, TooLittleMemoryIsTheStartUpOutOfMemoryOrAWholeRun) {
             options.*limit.field = bytes;
             Outcome outcome = run_redirected(dir, {"SRC.TXT"}, options);
             ASSERT_EQ(outcome.signal, 0) << limit.name << " limit " << bytes;
-            ASSERT_EQ(outcome.exit_status, 0) << limit.name << " limit " << bytes;
+            ASSERT_EQ(outcome.exit_status, outcome.output == "\r\nOut of memory\r\n" ? 7 : last_report_number(outcome.output))
+                << limit.name << " limit " << bytes;
             if (outcome.output == "\r\nOut of memory\r\n") {
                 ++refused;
                 EXPECT_FALSE(dir.exists("BADFILES.LST")) << limit.name << " limit " << bytes;

@@ -85,7 +85,7 @@ TEST(Scan, ControlBytesOfNamesPassToRedirectedOutputAsBytes) {
 TEST(Failures, MissingSourceIsReportedAndTheListIsNotCreated) {
     ScratchDir dir;
     Outcome outcome = run_redirected(dir, {"NONE.TXT"});
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, 53);
     EXPECT_EQ(outcome.output, scan_output({}) + report("File not found", "0158"));
     EXPECT_TRUE(dir.names().empty());
 }
@@ -94,7 +94,7 @@ TEST(Failures, EmptyListPathAfterTheSourceWasOpened) {
     ScratchDir dir;
     dir.write("A.TXT", "X.COM\r\n");
     Outcome outcome = run_redirected(dir, {"A.TXT "});
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, 52);
     EXPECT_EQ(outcome.output, scan_output({}) + report("Bad file name or number", "0167"));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"A.TXT"});
 }
@@ -120,7 +120,7 @@ TEST(Failures, ReportWhileAListIsOpenStillWritesItsNames) {
     ScratchDir dir;
     dir.write("A.TXT", numbered_lines(100, 1000) + std::string(40000, 'y'));
     Outcome outcome = run_redirected(dir, {"A.TXT"});
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, 14);
     EXPECT_EQ(dir.read("BADFILES.LST"), numbered_lines(100, 1000));
 }
 
@@ -144,7 +144,7 @@ TEST(DiskFull, TheListKeepsTheBlocksThatWereAcceptedAndOneReportIsGiven) {
     RunOptions options;
     options.file_size_limit = 512;
     Outcome outcome = run_redirected(dir, {"A.TXT"}, options);
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, 61);
     // The 1025th byte needs a second block, which the disk refuses: the
     // 74th name is never shown, and closing writes nothing more.
     std::vector<std::string> shown(names.begin(), names.begin() + 73);
@@ -159,7 +159,7 @@ TEST(DiskFull, ClosingAfterAFatalErrorFailsInTurnWithTheSameAddress) {
     RunOptions options;
     options.file_size_limit = 512;
     Outcome outcome = run_redirected(dir, {"A.TXT"}, options);
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, 61);
     EXPECT_EQ(outcome.output,
               scan_output(names) + report("Out of string space", "0182") + report("Disk full", "0182"));
     EXPECT_EQ(dir.read("BADFILES.LST"), as_lines(names).substr(0, 512));
@@ -178,7 +178,7 @@ TEST(Scan, ListFileLockedByAnotherRunIsPermissionDeniedAndUntouched) {
     ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
     Outcome outcome = run_redirected(dir, {"src.txt", "out.lst"});
     ::close(held);
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, 70);
     EXPECT_EQ(outcome.output, scan_output({}) + report("Permission denied", "0167"));
     EXPECT_EQ(dir.read("OUT.LST"), "OLD.EXE\r\n\x1a");
 }

@@ -77,7 +77,7 @@ TEST(TerminalScreen, MissingSourceReportThenKeyPrompt) {
     TerminalRun run;
     run.args = {"NONE.TXT"};
     TerminalScreen screen = run_in_terminal(dir, run);
-    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen.outcome.exit_status, 53);
     EXPECT_EQ(screen.row_text(4), "");
     EXPECT_EQ(screen.row_text(5), "File not found in module NAMEPIK  at address 0F3C:0158");
     EXPECT_EQ(screen.row_text(6), "");
@@ -97,7 +97,7 @@ TEST(TerminalScreen, RedirectedInputMeansNoKeyPrompt) {
     run.stdin_from_file = dir.path + "/KEYS";
     run.keys_at_prompt = "";
     TerminalScreen screen = run_in_terminal(dir, run);
-    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen.outcome.exit_status, 53);
     EXPECT_EQ(screen.row_text(5), "File not found in module NAMEPIK  at address 0F3C:0158");
     EXPECT_EQ(screen.output.find("Hit any key"), std::string::npos);
     EXPECT_EQ(screen.cursor_row, 6);
@@ -185,7 +185,7 @@ TEST(TerminalScreen, KeysTypedBeforeThePromptHasWaitedDoNotEndIt) {
     run.keys_on_prompt = "\x03";  // Ctrl-C is a key, and this one comes too early
     TerminalScreen screen = run_in_terminal(dir, run);
     EXPECT_FALSE(screen.ended_before_late_keys);
-    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen.outcome.exit_status, 53);
     EXPECT_EQ(screen.outcome.signal, 0);
     EXPECT_EQ(screen.row_text(7), "Hit any key to return to system");
     // Nothing typed was echoed into the screen.
@@ -198,7 +198,7 @@ TEST(TerminalScreen, CtrlCAtThePromptIsAKey) {
     run.args = {"NONE.TXT"};
     run.keys_at_prompt = "\x03";
     TerminalScreen screen = run_in_terminal(dir, run);
-    EXPECT_EQ(screen.outcome.exit_status, 0);
+    EXPECT_EQ(screen.outcome.exit_status, 53);
     EXPECT_EQ(screen.outcome.signal, 0);
     EXPECT_EQ(screen.cursor_row, 8);
 }

@@ -72,9 +72,10 @@ TEST(Output, NonBlockingPipeThatFillsLosesNothing) {
     struct Case {
         std::string tail;   // after the names
         std::string ending;  // what the output ends with
+        int status;
     } cases[] = {
-        {"", summary_line("9000") + "\r\n"},
-        {std::string(40000, 'x') + ".TXT\r\n", report("Out of string space", "0182")},
+        {"", summary_line("9000") + "\r\n", 0},
+        {std::string(40000, 'x') + ".TXT\r\n", report("Out of string space", "0182"), 14},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -84,7 +85,7 @@ TEST(Output, NonBlockingPipeThatFillsLosesNothing) {
         Running running = start_redirected(dir, {"SRC.TXT"}, options);
         usleep(300 * 1000);  // the pipe fills while nobody reads
         Outcome outcome = wait_for(running);
-        EXPECT_EQ(outcome.exit_status, 0);
+        EXPECT_EQ(outcome.exit_status, c.status);
         std::string expected = scan_output(shown);
         expected += c.ending;
         EXPECT_EQ(outcome.output.size(), expected.size());

@@ -2,10 +2,11 @@
 // the test seam failing one system call at a time (the k-th call of each
 // name, with every failure that call can have, or cut short), and
 // separately every call from the N-th on. Each run must end as the program
-// promises: exit status 0, standard output ending with the summary or with
-// defined reports, no descriptor left open, the terminal's modes back, and
-// the list file its old bytes plus a prefix of the new ones (all of them
-// when the run showed its summary and no report).
+// promises: standard output ending with the summary or with defined
+// reports, exit status 0 or the last report's error number, no descriptor
+// left open, the terminal's modes back, and the list file its old bytes
+// plus a prefix of the new ones (all of them when the run showed its
+// summary and no report).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -320,13 +321,18 @@ struct Sweep {
     }
 };
 
-// The report texts the program can write.
-const char* const kReportTexts[] = {
-    "Illegal function call", "Out of memory", "Out of string space", "Device timeout", "Device fault",
-    "Out of paper", "Bad file name or number", "File not found", "Bad file mode", "File already open",
-    "Device I/O error", "Disk full", "Bad record number", "Bad file name", "Too many files",
-    "Device unavailable", "Permission denied", "Disk not ready", "Disk-media error", "Path/File access error",
-    "Path not found",
+// The report texts the program can write, and their error numbers.
+const struct ReportText {
+    const char* text;
+    int number;
+} kReportTexts[] = {
+    {"Illegal function call", 5},    {"Out of memory", 7},      {"Out of string space", 14},
+    {"Device timeout", 24},          {"Device fault", 25},      {"Out of paper", 27},
+    {"Bad file name or number", 52}, {"File not found", 53},    {"Bad file mode", 54},
+    {"File already open", 55},       {"Device I/O error", 57},  {"Disk full", 61},
+    {"Bad record number", 63},       {"Bad file name", 64},     {"Too many files", 67},
+    {"Device unavailable", 68},      {"Permission denied", 70}, {"Disk not ready", 71},
+    {"Disk-media error", 72},        {"Path/File access error", 75}, {"Path not found", 76},
 };
 const std::string kLocation = " in module NAMEPIK  at address 0F3C:";
 
@@ -343,8 +349,8 @@ bool take_off_last_report(std::string& output) {
             return false;
     std::size_t location = digits - kLocation.size();
     if (output.compare(location, kLocation.size(), kLocation) != 0) return false;
-    for (const char* text : kReportTexts) {
-        std::string start = std::string("\r\n") + text;
+    for (const ReportText& report : kReportTexts) {
+        std::string start = std::string("\r\n") + report.text;
         if (location >= start.size() && output.compare(location - start.size(), start.size(), start) == 0) {
             output.erase(location - start.size());
             return true;
@@ -375,6 +381,24 @@ Ending ending_of(std::string output, bool terminal) {
     return ends_with(output, "All Done!   Processed  300  files(s)\r\n") ? Ending::kSummary : Ending::kNeither;
 }
 
+// The error number of the last report in the output, 0 when it has none.
+int last_report_number(const std::string& output) {
+    std::size_t location = output.rfind(kLocation);
+    if (location == std::string::npos) return 0;
+    for (const ReportText& report : kReportTexts) {
+        std::string text = report.text;
+        if (location >= text.size() && output.compare(location - text.size(), text.size(), text) == 0)
+            return report.number;
+    }
+    return -1;
+}
+
+bool is_report_number(int status) {
+    for (const ReportText& report : kReportTexts)
+        if (report.number == status) return true;
+    return false;
+}
+
 std::string without_final_mark(const std::string& old) {
     return !old.empty() && old.back() == '\x1a' ? old.substr(0, old.size() - 1) : old;
 }
@@ -384,7 +408,13 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
                      const RunResult* reference = nullptr, int sent_signal = 0) {
     if (run.signal != sent_signal)
         return "ended by signal " + std::to_string(run.signal) + ", status " + std::to_string(run.exit_status);
-    if (sent_signal == 0 && run.exit_status != 0) return "exit status " + std::to_string(run.exit_status);
+    // The status is the last report's number; when the output could not
+    // take every byte, the report may be missing from it, but the status
+    // is still one that a report has.
+    if (sent_signal == 0 && run.exit_status != last_report_number(run.output) &&
+        !(run.child.output_write_failed && (run.exit_status == 0 || is_report_number(run.exit_status))))
+        return "exit status " + std::to_string(run.exit_status) + " after the report numbered " +
+               std::to_string(last_report_number(run.output));
     if (!run.other_files.empty()) return "a file made beside the list: " + run.other_files.front();
     if (run.child.descriptors_left != 0) return std::to_string(run.child.descriptors_left) + " descriptors left open";
     // When the very call that gives the modes back fails, nothing can.
