@@ -71,8 +71,9 @@ if command -v hardening-check >/dev/null; then
 fi
 if command -v lintian >/dev/null; then
   # Debian's own archive checks, as a packager runs them; the fortified
-  # calls' tag for the reason above.
-  tags=$(lintian --pedantic --display-info --suppress-tags hardening-no-fortify-functions "$deb" 2>/dev/null |
+  # calls' tag for the reason above, and the terminal database's library,
+  # which is linked in on purpose (src/platform/CMakeLists.txt).
+  tags=$(lintian --pedantic --display-info --suppress-tags hardening-no-fortify-functions,embedded-library "$deb" 2>/dev/null |
     grep -v '^N:' || true)
   [ -z "$tags" ] || fail "lintian --pedantic: $tags"
 fi
