@@ -3,7 +3,12 @@
 // wall time, its peak memory and the median of the per-round ratio of the
 // first command's time to its own.
 //
-//   compare_runs [--rounds N] [--warm-up N] [--dir DIR] [--remove PATH]... NAME=COMMAND...
+//   compare_runs [--rounds N] [--warm-up N] [--pin CPU] [--dir DIR] [--remove PATH]... NAME=COMMAND...
+//
+// With --pin every command runs on that one processor (its children too),
+// so that none of them gains from a second core or loses to a move
+// between cores. The machine's load is printed before and after: on a
+// shared machine it says how far the figures can be trusted.
 //
 // The warm-up rounds (1 unless told) bring the files into the page cache
 // and are not counted.
@@ -12,6 +17,7 @@
 // /bin/sh. Standard input is /dev/null; standard output is /dev/null unless
 // the command redirects it. Each --remove path is deleted before every run.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -21,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +48,22 @@ double now() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The one-, five- and fifteen-minute load averages and the processors
+// there are.
+std::string machine_load() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return "load " + one + " " + five + " " + fifteen + " on " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " processors";
+}
+
+bool pin_to(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
 bool needs_shell(const std::string& line) { return line.find_first_of("|<>;&$'\"*?`") != std::string::npos; }
@@ -79,6 +102,7 @@ bool run(Command& command, const std::string& dir, const std::vector<std::string
 int main(int argc, char** argv) {
     int rounds = 5;
     int warm_up = 1;
+    int pin = -1;
     std::string dir;
     std::vector<std::string> removals;
     std::vector<Command> commands;
@@ -86,18 +110,25 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc) rounds = std::atoi(argv[++i]);
         else if (arg == "--warm-up" && i + 1 < argc) warm_up = std::atoi(argv[++i]);
+        else if (arg == "--pin" && i + 1 < argc) pin = std::atoi(argv[++i]);
         else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
         else if (arg == "--remove" && i + 1 < argc) removals.push_back(argv[++i]);
         else if (std::size_t equals = arg.find('='); equals != std::string::npos && equals > 0)
             commands.push_back({arg.substr(0, equals), arg.substr(equals + 1), {}, {}, 0});
         else {
-            std::fprintf(stderr, "usage: compare_runs [--rounds N] [--warm-up N] [--dir DIR] [--remove PATH]... NAME=COMMAND...\n");
+            std::fprintf(stderr, "usage: compare_runs [--rounds N] [--warm-up N] [--pin CPU] [--dir DIR] [--remove PATH]... NAME=COMMAND...\n");
             return 2;
         }
     }
     if (commands.empty() || rounds < 1) return 2;
     for (std::string& path : removals)
         if (!dir.empty() && path[0] != '/') path = dir + "/" + path;
+    if (pin >= 0 && !pin_to(pin)) {
+        std::fprintf(stderr, "compare_runs: cannot pin to processor %d\n", pin);
+        return 2;
+    }
+    std::printf("%s, %s; before: %s\n", pin >= 0 ? ("pinned to processor " + std::to_string(pin)).c_str() : "not pinned",
+                (std::to_string(rounds) + " rounds").c_str(), machine_load().c_str());
     bool all_ran = true;
     for (int round = 0; round < warm_up; ++round)
         for (Command& command : commands) run(command, dir, removals);
@@ -123,5 +154,6 @@ int main(int argc, char** argv) {
         std::printf("| %-16s | %12s | %13.2fx | %5.1f MiB |\n", command.name.c_str(), time.c_str(), bench::median(command.ratios),
                     static_cast<double>(command.peak_kib) / 1024.0);
     }
+    std::printf("after: %s\n", machine_load().c_str());
     return all_ran ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "channels/channels.h"
@@ -34,6 +35,12 @@ struct FileChannel {
     std::size_t capacity = 0;
     std::size_t fill = 0;
     std::size_t position = 0;  // reading: next byte; appending: bytes waiting
+    // Reading a disk file a buffer at a time (line_blocks.h): where the
+    // buffer's line bytes and periods stand, one bit per byte; made anew
+    // for each buffer that is read.
+    std::unique_ptr<std::uint64_t[]> stop_marks;
+    std::unique_ptr<std::uint64_t[]> period_marks;
+    bool marks_current = false;
     core::Text prepared_path;
     int serial_port = 0;  // 1 or 2 for COM1 and COM2
     unsigned long long device_number = 0;  // with the inode: which file a disk file is

@@ -39,6 +39,7 @@ bool refill(ChannelTable& table, FileChannel& channel) {
     if (fault.failed()) core::raise_error(transfer_error(channel, fault));
     channel.fill = got;
     channel.position = 0;
+    channel.marks_current = false;
     if (got == 0) channel.more_data = false;
     return got != 0;
 }

@@ -5,9 +5,31 @@
 
 #include "channels/channel_table.h"
 #include "core/fatal.h"
+#include "core/short_text.h"
 
 namespace channels {
 namespace {
+
+// Where a line ends in the buffer of a file that keeps its lines whole.
+inline void mark_line_end(FileChannel& channel) {
+    if (channel.keeps_whole_lines) channel.line_ends[channel.position] = true;
+}
+
+// A line that fits into a file's buffer with its line end, where no write
+// is due and no line end is owed first: one copy, and a call small enough
+// to be made in the caller's loop. False, and nothing done, otherwise.
+inline bool put_line_in_place(FileChannel& channel, core::TextView text) {
+    if (channel.device || channel.line_end_owed || text.size() + 2 > channel.capacity - channel.position)
+        return false;
+    char* at = reinterpret_cast<char*>(channel.buffer.get() + channel.position);
+    if (core::is_short_text(text.size())) core::copy_short_text(at, text);
+    else std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    channel.position += text.size() + 2;
+    mark_line_end(channel);
+    return true;
+}
 
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
@@ -41,10 +63,6 @@ platform::DosFault send_buffer(FileChannel& channel) {
     platform::DosFault fault = platform::dos_write(channel.handle, channel.buffer.get(), count, written);
     if (channel.keeps_whole_lines) follow_write(channel, count, fault.failed() ? written : count, fault.failed());
     return fault;
-}
-
-void mark_line_end(FileChannel& channel) {
-    if (channel.keeps_whole_lines) channel.line_ends[channel.position] = true;
 }
 
 // A write that stopped short found the disk full (a device that took
@@ -95,15 +113,7 @@ int put_line(FileChannel& channel, core::TextView text) {
     }
     // The same bytes and the same writes as byte by byte: in one piece
     // when the line and its end fit, else in pieces.
-    if (text.size() + 2 <= channel.capacity - channel.position) {
-        unsigned char* at = channel.buffer.get() + channel.position;
-        std::memcpy(at, text.data(), text.size());
-        at[text.size()] = kCarriageReturn;
-        at[text.size() + 1] = kLineFeed;
-        channel.position += text.size() + 2;
-        mark_line_end(channel);
-        return 0;
-    }
+    if (put_line_in_place(channel, text)) return 0;
     while (!text.empty()) {
         if (channel.position >= channel.capacity)
             if (int error = write_out(channel)) return error;
@@ -131,6 +141,7 @@ void write_line(ChannelTable& table, int number, core::TextView text) {
 }
 
 void write_line(ChannelTable& table, FileChannel& channel, core::TextView text) {
+    if (put_line_in_place(channel, text)) return;
     int error = put_line(channel, text);
     if (error == 0) return;
     // A channel whose handle went with a full disk leaves the table; the

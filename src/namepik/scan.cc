@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "channels/channels.h"
+#include "channels/line_blocks.h"
 #include "namepik/driver.h"
 #include "platform/signals.h"
 #include "screen/screen.h"
@@ -20,10 +21,27 @@ std::size_t kept_name_length(core::TextView line) {
     std::size_t head = std::min(line.size(), kLongestName);
     std::size_t period = 0;
     while (period < head && line[period] != '.') ++period;
-    if (period == head) return 0;
-    std::size_t length = std::min(period + 4, line.size());
+    return kept_name_length(line.size(), period);
+}
+
+std::size_t kept_name_length(std::size_t line_size, std::size_t period) {
+    if (period >= std::min(line_size, kLongestName)) return 0;
+    std::size_t length = std::min(period + 4, line_size);
     return length >= kShortestName && length <= kLongestName ? length : 0;
 }
+
+namespace {
+
+void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
+    Driver& driver = run.driver;
+    driver.processed_count = driver.processed_count + 1.0f;
+    driver.call_site = kSiteWriteName;
+    channels::write_line(run.channels, list, name);
+    driver.call_site = kSiteShowName;
+    screen::show_line(run.screen, name);
+}
+
+}  // namespace
 
 void scan_source(Run& run, core::TextView source_path, core::TextView list_path) {
     Driver& driver = run.driver;
@@ -37,22 +55,27 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
     channels::FileChannel& source = channels::reading_channel(run.channels, kSourceChannel);
     driver.call_site = kSiteWriteName;
     channels::FileChannel& list = channels::appending_channel(run.channels, kListChannel);
+    // Nothing else takes text memory while the scan runs.
+    const std::size_t room = core::text_room(run.texts);
+    channels::BufferedLines buffer;
+    channels::BufferedLine buffered;
     for (;;) {
+        // Once for each buffer read and for each line read on its own: a
+        // buffer's lines go by in a moment, and a wait for input looks too.
         platform::check_end_signal();
-        // The cheap question first: almost no line meets a terminal signal,
-        // and the whole look is a call that every line would pay for.
         if (platform::terminal_signal_noted()) platform::check_terminal_signals();
         driver.call_site = kSiteSourceAtEnd;
         if (channels::source_at_end(run.channels, source)) return;
         driver.call_site = kSiteReadLine;
-        core::TextView line = channels::read_line(run.channels, source, run.texts, driver.line);
-        core::TextView candidate = core::first_chars(line, kept_name_length(line));
-        if (candidate.empty()) continue;
-        driver.processed_count = driver.processed_count + 1.0f;
-        driver.call_site = kSiteWriteName;
-        channels::write_line(run.channels, list, candidate);
-        driver.call_site = kSiteShowName;
-        screen::show_line(run.screen, candidate);
+        if (!channels::start_buffered_lines(source, room, buffer) || !channels::next_buffered_line(buffer, buffered)) {
+            core::TextView line = channels::read_line(run.channels, source, run.texts, driver.line);
+            if (std::size_t length = kept_name_length(line)) keep_name(run, list, core::first_chars(line, length));
+            continue;
+        }
+        do {
+            if (std::size_t length = kept_name_length(buffered.text.size(), buffered.period))
+                keep_name(run, list, core::first_chars(buffered.text, length));
+        } while (channels::next_buffered_line(buffer, buffered));
     }
 }
 

@@ -19,6 +19,9 @@ core::TextView extract_candidate_name(core::TextView line);
 
 // The length of the line's candidate name when it is kept (4 to 12), else 0.
 std::size_t kept_name_length(core::TextView line);
+// The same for a line of `line_size` bytes whose first period is at
+// offset `period` (anything from 12 or from line_size up: none there).
+std::size_t kept_name_length(std::size_t line_size, std::size_t period);
 
 // Opens the source and the list, then appends, counts and shows every kept
 // name until the source is exhausted. Both channels stay open.

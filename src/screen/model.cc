@@ -49,6 +49,11 @@ void model_end_line(Screen& screen) {
     end_operation(screen);
 }
 
+void model_show_line(Screen& screen, core::TextView text) {
+    model_show_text(screen, text);
+    model_end_line(screen);
+}
+
 void model_tab_to_column(Screen& screen, int column) {
     begin_operation(screen, true);
     int target = tab_target(screen, column);
@@ -104,6 +109,7 @@ void model_console_byte(Screen& screen, std::uint8_t byte) {
 const Output kMemoryOutput = {
     .show_text = model_show_text,
     .end_line = model_end_line,
+    .show_line = model_show_line,
     .tab_to_column = model_tab_to_column,
     .set_text_region = model_set_text_region,
     .scrolled = output_does_nothing,

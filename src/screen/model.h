@@ -25,6 +25,7 @@ void end_operation(Screen& screen);
 
 void model_show_text(Screen& screen, core::TextView text);
 void model_end_line(Screen& screen);
+void model_show_line(Screen& screen, core::TextView text);
 void model_tab_to_column(Screen& screen, int column);
 void model_set_text_region(Screen& screen, int top, int bottom);
 

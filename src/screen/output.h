@@ -18,6 +18,8 @@ struct Output {
     // bytes while the model stays as it is.
     void (*show_text)(Screen& screen, core::TextView text);
     void (*end_line)(Screen& screen);
+    // The two above, one after the other: a scan shows every name so.
+    void (*show_line)(Screen& screen, core::TextView text);
     void (*tab_to_column)(Screen& screen, int column);
     void (*set_text_region)(Screen& screen, int top, int bottom);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/short_text.h"
 #include "screen/grid.h"
 
 namespace screen {
@@ -9,7 +10,8 @@ namespace {
 
 // The bytes that are not simply written and counted: 00h is dropped, 09h
 // to 0Dh move the output column their own way or end the line.
-constexpr bool is_special(std::uint8_t byte) { return byte <= 0x0d && ((0x3e01u >> byte) & 1u) != 0; }
+constexpr std::uint8_t kHighestSpecial = 0x0d;
+constexpr bool is_special(std::uint8_t byte) { return byte <= kHighestSpecial && ((0x3e01u >> byte) & 1u) != 0; }
 
 // Appends bytes, writing the buffer each time it is full, so the writes
 // fall exactly where they would if every byte were gathered on its own.
@@ -33,6 +35,26 @@ void gather(Screen& screen, const char* bytes, std::size_t count) {
 void stream_show_text(Screen& screen, core::TextView text) {
     if (needs_line_end_first(text.size(), screen.stream.column, 81 - screen.stream.column)) redirected_line_end(screen);
     redirected_text(screen, text);
+}
+
+// A line of ordinary bytes, as most names are, goes into the block in one
+// copy with its line end when it fits there: the bytes and the writes are
+// those of taking it byte by byte.
+void stream_show_line(Screen& screen, core::TextView text) {
+    Stream& stream = screen.stream;
+    if (needs_line_end_first(text.size(), stream.column, 81 - stream.column)) redirected_line_end(screen);
+    if (core::is_short_text(text.size()) && text.size() + 2 < kRedirectedBufferBytes - stream.gathered &&
+        !core::short_text_has_byte_below(text, kHighestSpecial + 1)) {
+        char* at = stream.buffer.data() + stream.gathered;
+        core::copy_short_text(at, text);
+        at[text.size()] = '\r';
+        at[text.size() + 1] = '\n';
+        stream.gathered += text.size() + 2;
+        stream.column = 1;
+        return;
+    }
+    redirected_text(screen, text);
+    redirected_line_end(screen);
 }
 
 void stream_tab_to_column(Screen& screen, int column) {
@@ -89,12 +111,33 @@ void write_redirected(Screen& screen) {
     // must not make these bytes go out a second time at the end.
     std::size_t count = stream.gathered;
     stream.gathered = 0;
-    platform::write_output(screen.console, stream.buffer.data(), count);
+    if (!stream.to_terminal) {
+        platform::write_output(screen.console, stream.buffer.data(), count);
+        return;
+    }
+    // The terminal obeys only the bytes that move its cursor as the stream
+    // means them, and rings for BEL; every other byte is shown as its glyph.
+    stream.shown.clear();
+    for (std::size_t at = 0; at < count; ++at) {
+        auto byte = static_cast<std::uint8_t>(stream.buffer[at]);
+        bool acts = byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t' || byte == '\a';
+        if (acts) stream.shown += static_cast<char>(byte);
+        else stream.shown += stream.glyphs.codes[byte].text();
+    }
+    platform::write_output(screen.console, stream.shown.data(), stream.shown.size());
+}
+
+void start_stream_on_terminal(Screen& screen, const std::string& charset) {
+    Stream& stream = screen.stream;
+    stream.to_terminal = true;
+    stream.glyphs = make_glyph_set(charset, "");
+    stream.shown.reserve(kRedirectedBufferBytes);
 }
 
 const Output kStreamOutput = {
     .show_text = stream_show_text,
     .end_line = redirected_line_end,
+    .show_line = stream_show_line,
     .tab_to_column = stream_tab_to_column,
     .set_text_region = stream_set_text_region,
     .scrolled = output_does_nothing,

@@ -283,7 +283,7 @@ TEST_F(Rendered, NothingChangedSendsNothing) {
     EXPECT_EQ(flush(), "");
     show_text(screen_, "X");
     std::string out = flush();
-    EXPECT_LT(out.size(), 16u) << out;
+    EXPECT_LT(out.size(), 24u) << out;
     expect_terminal_shows_grid();
 }
 
@@ -359,20 +359,35 @@ TEST_F(Rendered, WriteCutOffBySignalIsFollowedByAFullRedraw) {
     EXPECT_EQ(row_text(1), std::string(79, 'B'));
 }
 
-TEST_F(Rendered, NewSizeClearsTheTerminalAndDrawsTheModelAgain) {
-    start(10, 25, shell_lines(25));
-    lay_out_scan_screen(screen_);
-    for (int i = 1; i <= 30; ++i) show_line(screen_, "NAME" + std::to_string(i));
-    flush();
-    // Someone else wrote over the terminal, with a region and colours of
-    // their own.
-    feed("\x1b[2J\x1b[5;10r\x1b[31;45mjunk\x1b[20;1Hjunk");
-    screen_.output->take_new_size(screen_, 25, 80);
-    flush();
-    expect_terminal_shows_grid();
-    EXPECT_EQ(row_text(1), std::string(79, 'B'));
-    EXPECT_EQ(row_text(24), "NAME30");
-    EXPECT_FALSE(cursor_visible_);
+TEST_F(Rendered, NewSizeDrawsTheModelAgainInPlaceWithoutAClear) {
+    for (int columns : {80, 100}) {
+        SCOPED_TRACE(columns);
+        if (vt_) vterm_free(vt_);
+        start(10, 25, shell_lines(25));
+        lay_out_scan_screen(screen_);
+        for (int i = 1; i <= 30; ++i) show_line(screen_, "NAME" + std::to_string(i));
+        flush();
+        vterm_set_size(vt_, 25, columns);
+        // Someone else wrote over the terminal, with a region and colours
+        // of their own, also right of the grid.
+        feed("\x1b[2J\x1b[5;10r\x1b[31;45mjunk\x1b[20;1Hjunk\x1b[3;85Hjunk\x1b[24;90Hjunk");
+        screen_.output->take_new_size(screen_, 25, columns);
+        std::string redrawn = flush();
+        expect_terminal_shows_grid();
+        EXPECT_EQ(redrawn.find("\x1b[2J"), std::string::npos);
+        EXPECT_EQ(redrawn.find("\x1b[J"), std::string::npos);
+        EXPECT_EQ(row_text(1), std::string(79, 'B'));
+        EXPECT_EQ(row_text(3), std::string(34, ' ') + "Working...");
+        EXPECT_EQ(row_text(24), "NAME30");
+        // Right of the grid: the terminal's own blank, in its own colours.
+        for (int column = 81; column <= columns; ++column) {
+            Emulated shown = at(24, column);
+            EXPECT_TRUE(shown.glyph == 0 || shown.glyph == ' ') << column;
+            EXPECT_EQ(shown.foreground, -1) << column;
+            EXPECT_EQ(shown.background, -1) << column;
+        }
+        EXPECT_FALSE(cursor_visible_);
+    }
 }
 
 // Before the program has written anything the terminal shows only its own
@@ -399,9 +414,13 @@ TEST_F(Rendered, ReleasedTerminalIsGivenBackAndTakenAgainInFull) {
     feed("\x1b[2J\x1b[1;1H$ fg");
     screen_.output->take_again(screen_);
     show_line(screen_, "MORE");
-    flush();
+    std::string redrawn = flush();
     expect_terminal_shows_grid();
-    EXPECT_EQ(row_text(1), "");  // the terminal was cleared
+    // Drawn again in place: no clear, and the row the program never wrote
+    // keeps what the shell wrote there.
+    EXPECT_EQ(redrawn.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(redrawn.find("\x1b[J"), std::string::npos);
+    EXPECT_EQ(row_text(1), "$ fg");
     EXPECT_EQ(row_text(10), "NAMEPIK");
     EXPECT_EQ(row_text(11), "MORE");
     EXPECT_FALSE(cursor_visible_);

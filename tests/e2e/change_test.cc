@@ -340,10 +340,14 @@ TEST(TerminalChange, ResizedWhileTheKeyPromptWaitsTheScreenIsDrawnAgain) {
     TerminalSession session(dir, run);
     ASSERT_TRUE(session.read_until("Hit any key to return to system"));
     session.read_until_quiet(100);
+    std::size_t before = session.output().size();
     session.resize(30, 100);
-    // The terminal is cleared and drawn again while the prompt waits.
-    ASSERT_TRUE(session.read_until("\x1b[2J"));
+    // Drawn again in place while the prompt waits, with no clear.
+    ASSERT_TRUE(session.read_until("Working..."));
     session.read_until_quiet(100);
+    std::string redrawn = session.output().substr(before);
+    EXPECT_EQ(redrawn.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(redrawn.find("\x1b[J"), std::string::npos);
 
     std::vector<std::string> rows = {without_trailing_blanks(banner_line()),
                                      "",

@@ -34,6 +34,7 @@ cases=(
   "build|1000|libgtest-dev libvterm-dev libbenchmark-dev dpkg-dev||0||"
   "build|1000|cmake ninja-build||1|cmake ninja-build|"
   "build|1000|ninja-build||0||ninja-build"
+  "build|1000|libncurses-dev locales||1|libncurses-dev|"
   "test|1000|libvterm-dev libbenchmark-dev||1|libvterm-dev|"
   "test|1000|man-db||0||man-db"
   "bench|1000|libgtest-dev libbenchmark-dev||1|libbenchmark-dev|"

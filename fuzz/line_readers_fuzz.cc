@@ -1,0 +1,111 @@
+// The two line readers against each other on arbitrary listings and read
+// sizes: every line read one by one with read_line, and as the scan reads
+// them, a buffer's whole lines cut from its marks. The lines, each one's
+// first period, the error a run ends with and the reads made must be the
+// same; the marks made one byte at a time and in vectors must be equal.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "channels/line_blocks.h"
+#include "channels/two_readers.h"
+#include "fuzz_support.h"
+#include "platform/testing/fake_sys.h"
+
+namespace {
+
+using fuzz::check;
+using fuzz::shown;
+
+// A folder of its own for the whole fuzzing process, with a path short
+// enough for 8.3 names; the program opens the source through it.
+const std::string& scratch_folder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/frXXXXXX";
+        if (!mkdtemp(pattern)) fuzz::finding("no scratch folder");
+        std::atexit([] { std::filesystem::remove_all(scratch_folder()); });
+        return std::string(pattern);
+    }();
+    return folder;
+}
+
+struct Reading {
+    std::vector<channels::ReadLine> lines;
+    std::vector<long long> reads;
+    int error = 0;
+};
+
+Reading read_every_line(bool in_blocks, const std::vector<long long>& read_sizes, std::size_t room) {
+    fake_sys::reset();
+    for (long long size : read_sizes) {
+        fake_sys::Rule rule;
+        rule.name = "read";
+        rule.limit_size = size;
+        fake_sys::add_rule(rule);
+    }
+    core::TextMemory memory;
+    if (room != 0) memory.in_use = memory.capacity - room;
+    Reading reading;
+    channels::ChannelTable table;
+    std::string path = scratch_folder() + "/SOURCE.TXT";
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    reading.error = fuzz::error_of([&] {
+        channels::open_for_reading(table, path, 1);
+        if (in_blocks) channels::lines_in_blocks(table, 1, memory, reading.lines);
+        else channels::lines_one_by_one(table, 1, memory, reading.lines);
+    });
+    for (const fake_sys::Call& call : fake_sys::calls())
+        if (call.name == "read") reading.reads.push_back(call.value);
+    fuzz::error_of([&] { channels::close_all_files(table); });
+    fake_sys::reset();
+    return reading;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input input{data, size};
+    const int choices = input.byte();
+    const std::size_t room = (choices & 1) ? 1 + static_cast<std::size_t>(input.in_range(0, 255)) : 0;
+    std::vector<long long> read_sizes(static_cast<std::size_t>(input.in_range(0, 16)));
+    for (long long& read_size : read_sizes) read_size = 1 + input.in_range(0, 1023);
+    if (choices & 2) {  // the same sizes over and over
+        std::vector<long long> repeated;
+        for (std::size_t i = 0; !read_sizes.empty() && i < 512; ++i) repeated.push_back(read_sizes[i % read_sizes.size()]);
+        read_sizes = repeated;
+    }
+    const std::string source = input.rest();
+    {
+        std::ofstream out(scratch_folder() + "/SOURCE.TXT", std::ios::binary | std::ios::trunc);
+        out << source;
+    }
+
+    const Reading one_by_one = read_every_line(false, read_sizes, room);
+    const Reading in_blocks = read_every_line(true, read_sizes, room);
+    const std::string about = "source " + shown(source.substr(0, 200));
+    check(in_blocks.error == one_by_one.error, "ends with " + std::to_string(in_blocks.error) + ", one by one with " +
+                                                   std::to_string(one_by_one.error) + ": " + about);
+    check(in_blocks.lines.size() == one_by_one.lines.size(),
+          std::to_string(in_blocks.lines.size()) + " lines, one by one " + std::to_string(one_by_one.lines.size()) +
+              ": " + about);
+    for (std::size_t i = 0; i < in_blocks.lines.size(); ++i)
+        check(in_blocks.lines[i] == one_by_one.lines[i],
+              "line " + std::to_string(i) + " " + shown(in_blocks.lines[i].text) + " period " +
+                  std::to_string(in_blocks.lines[i].period) + ", one by one " + shown(one_by_one.lines[i].text) +
+                  " period " + std::to_string(one_by_one.lines[i].period) + ": " + about);
+    check(in_blocks.reads == one_by_one.reads, "the reads differ: " + about);
+
+    std::vector<std::uint64_t> stops[2], periods[2];
+    for (int way = 0; way < 2; ++way) {
+        stops[way].assign(channels::marked_words(source.size()), 0);
+        periods[way].assign(channels::marked_words(source.size()), 0);
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+    channels::mark_bytes_one_by_one(bytes, source.size(), stops[0].data(), periods[0].data());
+    channels::mark_bytes_in_vectors(bytes, source.size(), stops[1].data(), periods[1].data());
+    check(stops[0] == stops[1] && periods[0] == periods[1], "the marks differ: " + about);
+    return 0;
+}

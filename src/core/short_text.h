@@ -1,0 +1,72 @@
+// The few bytes of a name, moved and looked at as two machine words that
+// may overlap, where a call of memcpy and a loop over the bytes would cost
+// more than the work: a scan moves millions of names of 4 to 12 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/text.h"
+
+namespace core {
+
+inline constexpr std::size_t kShortTextLeast = 4;
+inline constexpr std::size_t kShortTextMost = 16;
+
+constexpr bool is_short_text(std::size_t size) { return size >= kShortTextLeast && size <= kShortTextMost; }
+
+namespace short_text_detail {
+
+template <typename Word>
+Word load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+template <typename Word>
+void store(char* at, Word word) {
+    std::memcpy(at, &word, sizeof word);
+}
+
+// Whether a byte of the word is below `limit` (at most 128): the borrow
+// of a byte that is below it reaches that byte's top bit, and only such a
+// borrow can start there; later bytes may be flagged falsely, never the
+// question's answer.
+template <typename Word>
+constexpr bool has_byte_below(Word word, unsigned limit) {
+    constexpr Word ones = static_cast<Word>(~Word{0}) / 0xff;
+    return ((word - ones * limit) & ~word & ones * 0x80) != 0;
+}
+
+}  // namespace short_text_detail
+
+// Copies a short text (is_short_text) to `to`.
+inline void copy_short_text(char* to, TextView text) {
+    using namespace short_text_detail;
+    const char* from = text.data();
+    std::size_t size = text.size();
+    if (size >= 8) {
+        std::uint64_t head = load<std::uint64_t>(from), tail = load<std::uint64_t>(from + size - 8);
+        store(to, head);
+        store(to + size - 8, tail);
+    } else {
+        std::uint32_t head = load<std::uint32_t>(from), tail = load<std::uint32_t>(from + size - 4);
+        store(to, head);
+        store(to + size - 4, tail);
+    }
+}
+
+// Whether a short text (is_short_text) holds a byte below `limit` (1 to 128).
+inline bool short_text_has_byte_below(TextView text, unsigned limit) {
+    using namespace short_text_detail;
+    const char* from = text.data();
+    std::size_t size = text.size();
+    if (size >= 8)
+        return has_byte_below(load<std::uint64_t>(from), limit) ||
+               has_byte_below(load<std::uint64_t>(from + size - 8), limit);
+    return has_byte_below(load<std::uint32_t>(from), limit) || has_byte_below(load<std::uint32_t>(from + size - 4), limit);
+}
+
+}  // namespace core
