@@ -178,6 +178,12 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
         struct rlimit limit = {in_use + (4u << 20), in_use + (4u << 20)};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(240);
+        // Under an emulator (qemu-user) the limit may be taken and ignored,
+        // and the loop below would fill the machine.
+        if (void* beyond = malloc(64u << 20)) {
+            free(beyond);
+            _exit(243);
+        }
         std::vector<void*> blocks;
         blocks.reserve(1 << 16);
         while (void* block = malloc(16 * 1024)) blocks.push_back(block);
@@ -189,6 +195,7 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         if (opened == 7 && error_of([&] { channels::source_at_end(table, 1); }) != 52) _exit(242);
         core::raise_error(opened);
     });
+    if (error == 243) GTEST_SKIP() << "the address-space limit does not take here (as under qemu-user)";
     EXPECT_EQ(error, 7);
 }
 
