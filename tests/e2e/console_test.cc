@@ -18,12 +18,6 @@
 namespace e2e {
 namespace {
 
-long long now_ms() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
 struct Pty {
     int master = -1, slave = -1;
     Pty() {

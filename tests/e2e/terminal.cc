@@ -21,12 +21,6 @@ extern "C" {
 namespace e2e {
 namespace {
 
-long long now_ms() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
 struct Emulator {
     VTerm* vt;
     VTermScreen* screen;
