@@ -206,7 +206,7 @@ TEST_F(ChannelOpen, ListFileHeldByAnotherRunIsError70AndUntouched) {
     channels::write_line(table_, 2, "KEPT.TXT");
     channels::close_all_files(table_);
     channels::close_all_files(other);
-    EXPECT_EQ(read_file("OUT.LST"), "OLDKEPT.TXT\r\n");
+    EXPECT_EQ(read_file("OUT.LST"), "OLD\r\nKEPT.TXT\r\n");
     // Once the first run has closed it, the next one may append.
     EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "OUT.LST", 2); }), 0);
 }

@@ -100,6 +100,10 @@ DosFault dos_write(int handle, const unsigned char* buffer, std::size_t size, st
     return fault;
 }
 
+DosFault dos_truncate(int handle, long long size) {
+    return from(sys_ftruncate(handle, static_cast<off_t>(size)), FileStep::kTransfer);
+}
+
 DosFault dos_seek(int handle, long long offset, From from_where, long long& position) {
     SysResult r = sys_lseek(handle, static_cast<off_t>(offset), from_where == From::kEnd ? SEEK_END : SEEK_SET);
     if (r.value < 0) return fault_from_errno(r.error, FileStep::kTransfer);
