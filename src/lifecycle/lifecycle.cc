@@ -88,12 +88,17 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
 // to spare for the texts of the command.
 constexpr std::size_t kRunMemoryBytes = sizeof(namepik::Run) + core::kTextMaxLength + 384 * 1024;
 
+// The memory test's allocator, reached through a pointer the compiler must
+// read at run time: a malloc whose block is freed unused may otherwise be
+// removed with its free (clang does), and the test with it.
+void* (*volatile const memory_test_allocate)(std::size_t) = std::malloc;
+
 // The memory test: all of it is asked for at once, and in a way that
 // throws nothing (the nothrow operator new throws and catches inside),
 // since with too little memory even the object of a thrown exception may
 // find no room. Given back at once, it is then taken for its uses.
 std::unique_ptr<namepik::Run> set_aside_run() {
-    void* all_of_it = std::malloc(kRunMemoryBytes);
+    void* all_of_it = memory_test_allocate(kRunMemoryBytes);
     if (!all_of_it) return nullptr;
     std::free(all_of_it);
     try {
