@@ -3,6 +3,7 @@
 // the program never wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -284,6 +285,21 @@ TEST_F(Rendered, NothingChangedSendsNothing) {
     show_text(screen_, "X");
     std::string out = flush();
     EXPECT_LT(out.size(), 24u) << out;
+    expect_terminal_shows_grid();
+}
+
+// A listing full of bells rings at most once per frame written: the model
+// still takes every one.
+TEST_F(Rendered, BellsRingAtMostOncePerFrame) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    fake_sys::reset();
+    for (int i = 0; i < 5000; ++i) show_line(screen_, "\a\a\a\a.COM");
+    std::string out = flush();
+    EXPECT_EQ(screen_.bells_rung, 20000);
+    std::size_t bells = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\a'));
+    EXPECT_GE(bells, 1u);
+    EXPECT_LE(bells, fake_sys::write_sizes(fileno(file_)).size());
     expect_terminal_shows_grid();
 }
 
