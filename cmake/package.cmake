@@ -36,6 +36,14 @@ set(CPACK_STRIP_FILES ON)
 # the usual modes.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The target's architecture, which a cross build's is not the machine's.
+if(NAMEPIK_DEB_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${NAMEPIK_DEB_ARCH})
+endif()
+# The changelog's date, for a source tree without its git history.
+set(NAMEPIK_RELEASE_EPOCH 1798070400)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/cpack_config.cmake.in ${CMAKE_BINARY_DIR}/packaging/cpack_config.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/cpack_config.cmake)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)

@@ -95,7 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               std::string("reads back too far off, bits ") + hex + ": " + fuzz::shown(text));
         // Whole numbers below ten million show as their plain digits.
         if (std::fabs(value) < 1e7f && value == std::trunc(value) && value != 0) {
-            std::string plain = (value < 0 ? "-" : " ") + std::to_string(static_cast<long>(std::fabs(value)));
+            // Built by appending: GCC 12 wrongly sees an overflow in
+            // operator+ of a literal and a string once it is inlined here.
+            std::string plain(1, value < 0 ? '-' : ' ');
+            plain += std::to_string(static_cast<long>(std::fabs(value)));
             check(text == plain, std::string("whole number, bits ") + hex + ": " + fuzz::shown(text));
         }
     }

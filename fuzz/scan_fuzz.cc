@@ -1,7 +1,8 @@
 // The scan over arbitrary source files, list files and read sizes: the
 // line reader and the name rule held against a plain model of both. The
 // list file must end up as the model's (its old bytes, positioned on an
-// end-of-file mark in the last 128 bytes, then every kept name and CR LF),
+// end-of-file mark in the last 128 bytes that only padding follows, a
+// line end for a last line without one, then every kept name and CR LF),
 // standard output redirected to a file must hold every kept name as the
 // model writes it, the count must match, and a line that does not fit
 // into the text memory must end the run with error 14 after exactly the
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,13 +66,19 @@ bool model_name(const std::string& line, std::string& name) {
 }
 
 // Where appending starts: on the first end-of-file mark within the last
-// 128 bytes, else at the end. New bytes overwrite, and never shorten.
+// 128 bytes that only marks and NULs follow, else at the end. When the
+// byte before that is no line end, the new names start with CR LF. New
+// bytes overwrite, and never shorten.
 std::string model_appended(const std::string& old_list, const std::string& added) {
     const std::size_t start = old_list.size() > 128 ? old_list.size() - 128 : 0;
-    const std::size_t mark = old_list.find(kEndOfFileMark, start);
+    std::size_t text_end = old_list.size();
+    while (text_end > 0 && (old_list[text_end - 1] == kEndOfFileMark || old_list[text_end - 1] == '\0')) --text_end;
+    const std::size_t mark = old_list.find(kEndOfFileMark, std::max(start, text_end));
     const std::size_t at = mark == std::string::npos ? old_list.size() : mark;
     std::string result = old_list;
-    result.replace(at, std::min(added.size(), result.size() - at), added);
+    std::string bytes = added;
+    if (!bytes.empty() && at > 0 && old_list[at - 1] != '\r' && old_list[at - 1] != '\n') bytes = "\r\n" + bytes;
+    result.replace(at, std::min(bytes.size(), result.size() - at), bytes);
     return result;
 }
 
@@ -152,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     int error = 0;
-    float count = -1;
+    namepik::ProcessedCount count = 0;
     {
         namepik::Run run;
         if (room != 0) run.texts.in_use = run.texts.capacity - room;
@@ -190,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string about = "source " + shown(source.substr(0, 200)) + ", list " + shown(old_list.substr(0, 100));
     check(error == expected_error,
           "ends with " + std::to_string(error) + ", expected " + std::to_string(expected_error) + ": " + about);
-    check(count == static_cast<float>(kept), "count " + std::to_string(count) + ", kept " + std::to_string(kept) + ": " + about);
+    check(count == kept, "count " + std::to_string(count) + ", kept " + std::to_string(kept) + ": " + about);
     const std::string list = file_bytes(list_file);
     const std::string expected_list = model_appended(old_list, added);
     check(list == expected_list, "list file " + shown(list.substr(0, 300)) + ", expected " +

@@ -216,7 +216,10 @@ TEST_F(ChannelFailures, PositioningPointerMoveIs63) {
 
 TEST_F(ChannelFailures, PositioningReadFailureIsAReadFailure) {
     write_file("LIST.LST", std::string(300, 'x'));
-    fail("read", EINVAL, "", 1);  // the second read of the tail
+    fake_sys::Rule short_read = rule_for("read");  // the tail comes in two reads,
+    short_read.limit_size = 10;
+    fake_sys::add_rule(short_read);
+    fail("read", EINVAL);  // the second of which fails
     EXPECT_EQ(open_appending("LIST.LST"), 75);
     channels::close_all_files(table_);  // what was read is not written back
     EXPECT_EQ(read_file("LIST.LST"), std::string(300, 'x'));

@@ -76,22 +76,61 @@ long long move_pointer(int handle, long long offset, platform::From from) {
     return position;
 }
 
-// The file whose position goes to the first end-of-file mark within its
-// last 128 bytes, or to its end.
-void position_for_appending(ChannelTable& table, FileChannel& channel) {
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kLineFeed = 0x0A;
+
+// What DOS editors leave after the end of a text.
+bool is_padding(unsigned char byte) { return byte == kEndOfFileMark || byte == 0x00; }
+
+// Reads up to `wanted` bytes at the file pointer into the channel's buffer;
+// gives how many there were.
+std::size_t read_tail(FileChannel& channel, std::size_t wanted) {
+    std::size_t got = 0;
+    while (got < wanted) {
+        std::size_t more = 0;
+        platform::DosFault fault = platform::dos_read(channel.handle, channel.buffer.get() + got, channel.capacity - got, more);
+        if (fault.failed()) core::raise_error(transfer_error(channel, fault));
+        if (more == 0) break;
+        got += more;
+    }
+    return got;
+}
+
+// New lines go on an end-of-file mark within the file's last 128 bytes
+// when nothing but more marks and NULs follows it, else after the physical
+// end: a mark with text behind it is left, text and all. The tail is read
+// from one byte further back, for the byte in front of a mark that stands
+// first among the 128: when the byte before the append position ends no
+// line, a line end is owed to the file's last line.
+void position_for_appending(FileChannel& channel) {
     long long size = move_pointer(channel.handle, 0, platform::From::kEnd);
     long long write_position = 0;
+    bool line_end_owed = false;
     if (size > 0) {
-        long long start = std::max(0LL, size - kPositioningReach);
-        move_pointer(channel.handle, start, platform::From::kStart);
-        long long taken = 0;
-        while (take_byte(table, channel) >= 0) ++taken;
-        bool mark = channel.position < channel.fill && channel.buffer[channel.position] == kEndOfFileMark;
-        write_position = mark ? start + taken : size;
+        long long first = std::max(0LL, size - kPositioningReach - 1);
+        move_pointer(channel.handle, first, platform::From::kStart);
+        std::size_t got = read_tail(channel, static_cast<std::size_t>(size - first));
+        const unsigned char* tail = channel.buffer.get();
+        std::size_t reach = static_cast<std::size_t>(std::max(0LL, size - kPositioningReach) - first);
+        std::size_t text_end = got;
+        while (text_end > 0 && is_padding(tail[text_end - 1])) --text_end;
+        std::size_t append_at = got;
+        for (std::size_t at = std::max(text_end, reach); at < got; ++at) {
+            if (tail[at] == kEndOfFileMark) {
+                append_at = at;
+                break;
+            }
+        }
+        write_position = first + static_cast<long long>(append_at);
+        line_end_owed = append_at > 0 && tail[append_at - 1] != kCarriageReturn && tail[append_at - 1] != kLineFeed;
     }
     move_pointer(channel.handle, write_position, platform::From::kStart);
     channel.fill = 0;
     channel.position = 0;
+    channel.keeps_whole_lines = true;
+    channel.line_end_owed = line_end_owed;
+    channel.buffer_offset = write_position;
+    channel.whole_lines_end = size;
 }
 
 // The record of a handle that the file services opened: buffer, device
@@ -138,7 +177,7 @@ void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::T
     if (positioning) record.mode = Mode::kReading;
     table.open[static_cast<std::size_t>(number)] = std::move(channel);
     if (!positioning) return;
-    position_for_appending(table, record);
+    position_for_appending(record);
     record.mode = Mode::kAppending;
 }
 

@@ -10,22 +10,48 @@
 namespace channels {
 namespace {
 
+// Where a line ends in the buffer of a file that keeps its lines whole.
+inline void mark_line_end(FileChannel& channel) {
+    if (channel.keeps_whole_lines) channel.line_ends[channel.position] = true;
+}
+
 // A line that fits into a file's buffer with its line end, where no write
-// is due: one copy, and a call small enough to be made in the caller's
-// loop. False, and nothing done, otherwise.
+// is due and no line end is owed first: one copy, and a call small enough
+// to be made in the caller's loop. False, and nothing done, otherwise.
 inline bool put_line_in_place(FileChannel& channel, core::TextView text) {
-    if (channel.device || text.size() + 2 > channel.capacity - channel.position) return false;
+    if (channel.device || channel.line_end_owed || text.size() + 2 > channel.capacity - channel.position)
+        return false;
     char* at = reinterpret_cast<char*>(channel.buffer.get() + channel.position);
     if (core::is_short_text(text.size())) core::copy_short_text(at, text);
     else std::memcpy(at, text.data(), text.size());
     at[text.size()] = '\r';
     at[text.size() + 1] = '\n';
     channel.position += text.size() + 2;
+    mark_line_end(channel);
     return true;
 }
 
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
+
+// After a write of the buffer's `count` bytes of which `reached` are on
+// the disk: the last whole line among them moves the point the file may be
+// cut back to, and a write that failed or stopped short cuts it back
+// there, so that the bytes of a torn name never meet the next run's first
+// name. A cut that fails leaves the torn bytes, and the report that follows
+// says what matters.
+void follow_write(FileChannel& channel, std::size_t count, std::size_t reached, bool failed) {
+    for (std::size_t end = reached; end > 0; --end) {
+        if (channel.line_ends[end]) {
+            channel.whole_lines_end = std::max(channel.whole_lines_end, channel.buffer_offset + static_cast<long long>(end));
+            break;
+        }
+    }
+    bool torn = channel.buffer_offset + static_cast<long long>(reached) > channel.whole_lines_end;
+    channel.line_ends.reset();
+    channel.buffer_offset += static_cast<long long>(count);
+    if (failed && torn) platform::dos_truncate(channel.handle, channel.whole_lines_end);
+}
 
 // Empties the buffer and sends what it held in one write; the bytes are
 // lost if that fails.
@@ -34,7 +60,9 @@ platform::DosFault send_buffer(FileChannel& channel) {
     channel.position = 0;
     if (count == 0) return {};
     std::size_t written = 0;
-    return platform::dos_write(channel.handle, channel.buffer.get(), count, written);
+    platform::DosFault fault = platform::dos_write(channel.handle, channel.buffer.get(), count, written);
+    if (channel.keeps_whole_lines) follow_write(channel, count, fault.failed() ? written : count, fault.failed());
+    return fault;
 }
 
 // A write that stopped short found the disk full (a device that took
@@ -78,6 +106,11 @@ int put_line(FileChannel& channel, core::TextView text) {
             if (int error = write_byte(channel, kLineFeed)) return error;
         return write_out(channel);
     }
+    // A last line that the file holds without its line end gets it first.
+    if (channel.line_end_owed) {
+        channel.line_end_owed = false;
+        if (int error = put_line(channel, "")) return error;
+    }
     // The same bytes and the same writes as byte by byte: in one piece
     // when the line and its end fit, else in pieces.
     if (put_line_in_place(channel, text)) return 0;
@@ -90,7 +123,9 @@ int put_line(FileChannel& channel, core::TextView text) {
         text.remove_prefix(piece);
     }
     if (int error = write_byte(channel, kCarriageReturn)) return error;
-    return write_byte(channel, kLineFeed);
+    if (int error = write_byte(channel, kLineFeed)) return error;
+    mark_line_end(channel);
+    return 0;
 }
 
 }  // namespace

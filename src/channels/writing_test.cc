@@ -1,7 +1,8 @@
-// Appending: positioning on the end-of-file mark, the 512-byte writes, a
-// full disk.
+// Appending: positioning on the end-of-file mark, the line end owed to a
+// torn last line, the 512-byte writes, a full disk.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
@@ -31,22 +32,73 @@ TEST_F(ChannelAppend, PositionedOnAFinalMarkOrAtTheEnd) {
     EXPECT_EQ(appended("OLD\r\n", {"A"}), "OLD\r\nA\r\n");
     EXPECT_EQ(appended("OLD\r\n\x1A", {"A"}), "OLD\r\nA\r\n");
     EXPECT_EQ(appended("OLD\r\n\x1A", {}), "OLD\r\n\x1A");  // nothing written: file as it was
-    // Bytes behind the mark are overwritten only as far as new bytes reach.
-    EXPECT_EQ(appended("AB\x1A" "CDEFGH", {"X"}), "ABX\r\nEFGH");
-    EXPECT_EQ(appended("AB\x1A" "C\x1A" "D", {"X"}), "ABX\r\nD");
 }
 
-TEST_F(ChannelAppend, OnlyTheLast128BytesAreSearched) {
-    std::string tail(127, '-');
-    EXPECT_EQ(appended("\x1A" + tail, {"A"}), "A\r\n" + tail.substr(2));  // mark 128 bytes from the end
-    std::string far = "\x1A" + std::string(199, '-');                     // 200 bytes from the end
-    EXPECT_EQ(appended(far, {"A"}), far + "A\r\n");
-    std::string just = "\x1A" + std::string(128, '-');  // 129 bytes from the end
-    EXPECT_EQ(appended(just, {"A"}), just + "A\r\n");
+// A mark is the end of the text only when nothing but more marks and NULs
+// (the padding DOS editors leave) follows it; a mark with text behind it
+// stays, and so does the text.
+TEST_F(ChannelAppend, AMarkIsTheAppendPositionOnlyBeforePadding) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;  // with the line "A.TXT" appended
+    } cases[] = {
+        {"mark last", "OLD\r\n\x1A", "OLD\r\nA.TXT\r\n"},
+        {"mark, then marks", "OLD\r\n\x1A\x1A\x1A", "OLD\r\nA.TXT\r\n"},
+        {"mark, then NULs and marks", std::string("OLD\r\n\x1A\0\0\x1A\0", 10), "OLD\r\nA.TXT\r\n"},
+        {"padding longer than the name", "OLD\r\n" + std::string(40, '\x1A'), "OLD\r\nA.TXT\r\n" + std::string(33, '\x1A')},
+        {"mark, then text", "KEEP1.TXT\r\n\x1AIMPORTANT NOTE LINE 1\r\n",
+         "KEEP1.TXT\r\n\x1AIMPORTANT NOTE LINE 1\r\nA.TXT\r\n"},
+        {"mark, text, then padding", "AB\x1A" "CD\r\n\x1A\x1A", "AB\x1A" "CD\r\nA.TXT\r\n"},
+        {"mark, then text without a line end", "AB\x1A" "CDEFGH", "AB\x1A" "CDEFGH\r\nA.TXT\r\n"},
+        {"mark 128 bytes from the end, then padding", "OLD\r\n\x1A" + std::string(127, '\0'),
+         "OLD\r\nA.TXT\r\n" + std::string(121, '\0')},
+        {"mark 128 bytes from the end, then text", "\x1A" + std::string(125, '-') + "\r\n",
+         "\x1A" + std::string(125, '-') + "\r\nA.TXT\r\n"},
+        {"mark 129 bytes from the end", "OLD\r\n\x1A" + std::string(128, '\0'),
+         "OLD\r\n\x1A" + std::string(128, '\0') + "\r\nA.TXT\r\n"},
+        {"mark 200 bytes from the end", "\x1A" + std::string(197, '-') + "\r\n",
+         "\x1A" + std::string(197, '-') + "\r\nA.TXT\r\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(appended(c.before, {"A.TXT"}), c.after) << c.what;
+}
+
+// A list whose last line has no line end (a name torn by a run that was
+// killed, or a file made by hand) gets one before the first new name, so
+// that no two names share a line; nothing is added when no name comes.
+TEST_F(ChannelAppend, ALastLineWithoutALineEndGetsOneBeforeTheFirstNewName) {
+    struct Case {
+        std::string before;
+        std::string after;  // with "A.TXT" and "B.TXT" appended
+    } cases[] = {
+        {"", "A.TXT\r\nB.TXT\r\n"},
+        {"OLD.EXE\r\n", "OLD.EXE\r\nA.TXT\r\nB.TXT\r\n"},
+        {"OLD.EXE\r", "OLD.EXE\rA.TXT\r\nB.TXT\r\n"},
+        {"OLD.EXE\n", "OLD.EXE\nA.TXT\r\nB.TXT\r\n"},
+        {"N00", "N00\r\nA.TXT\r\nB.TXT\r\n"},
+        {"OLD.EXE\r\nG0692781.T", "OLD.EXE\r\nG0692781.T\r\nA.TXT\r\nB.TXT\r\n"},
+        {"OLD\x1A", "OLD\r\nA.TXT\r\nB.TXT\r\n"},  // the byte before the mark counts
+        {"\x1A", "A.TXT\r\nB.TXT\r\n"},
+        {"X" + std::string(127, '-') + "\x1A", "X" + std::string(127, '-') + "\r\nA.TXT\r\nB.TXT\r\n"},
+        {std::string(127, '-') + "\r\x1A", std::string(127, '-') + "\rA.TXT\r\nB.TXT\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(appended(c.before, {"A.TXT", "B.TXT"}), c.after) << c.before;
+        EXPECT_EQ(appended(c.before, {}), c.before);
+    }
+    // The line end goes through the same blocks of 512 as the names.
+    write_file("LIST.LST", "TORN");
+    fake_sys::reset();
+    channels::ChannelTable table;
+    channels::open_for_appending(table, "LIST.LST", 2);
+    int fd = last_opened_fd();
+    for (int i = 0; i < 40; ++i) channels::write_line(table, 2, "NAME1000.TXT");  // 2 + 40 * 14 bytes
+    channels::close_all_files(table);
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{512, 50}));
 }
 
 TEST_F(ChannelAppend, PositioningReadsTheTailWithOneRead) {
-    write_file("LIST.LST", std::string(1000, '-') + "\x1A" + std::string(20, '-'));
+    write_file("LIST.LST", std::string(1000, '-') + "\x1A" + std::string(20, '\0'));
     channels::ChannelTable table;
     channels::open_for_appending(table, "LIST.LST", 2);
     int fd = last_opened_fd();
@@ -57,7 +109,9 @@ TEST_F(ChannelAppend, PositioningReadsTheTailWithOneRead) {
         if (call.name == "lseek") seeks.push_back(static_cast<off_t>(call.value));
         if (call.name == "read") reads.push_back(call.size);
     }
-    EXPECT_EQ(seeks, (std::vector<off_t>{1021, 893, 1000}));
+    // The read starts one byte before the last 128, for the byte in front
+    // of a mark that stands first among them.
+    EXPECT_EQ(seeks, (std::vector<off_t>{1021, 892, 1000}));
     EXPECT_EQ(reads, (std::vector<std::size_t>{512}));
     channels::close_all_files(table);
 }
@@ -123,8 +177,9 @@ TEST_F(ChannelAppend, ReadingUsesLargeReads) {
     EXPECT_EQ(reads[0], 65536u);
 }
 
-// A file-size limit stands for a full disk: writes past it are cut short.
-TEST_F(ChannelAppend, FullDiskKeepsTheAcceptedBlocksAndIsError61) {
+// A file-size limit stands for a full disk: writes past it are cut short,
+// and the name that did not reach the disk whole is cut off again.
+TEST_F(ChannelAppend, FullDiskKeepsTheWholeLinesThatWereAcceptedAndIsError61) {
     int result = error_in_child([] {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {1024, 1024};
@@ -141,23 +196,55 @@ TEST_F(ChannelAppend, FullDiskKeepsTheAcceptedBlocksAndIsError61) {
         core::raise_error(error);
     });
     EXPECT_EQ(result, 61);
-    EXPECT_EQ(read_file("FULL.LST").size(), 1024u);
+    EXPECT_EQ(read_file("FULL.LST").size(), 46u * 22);  // 1024 bytes held 46 whole lines
 }
 
-TEST_F(ChannelAppend, BlockCutShortKeepsWhatWasAccepted) {
-    channels::ChannelTable table;
-    channels::open_for_appending(table, "CUT.LST", 2);
-    fake_sys::Rule cut = rule_for("write");
-    cut.limit_size = 100;
-    fake_sys::add_rule(cut);
-    EXPECT_EQ(error_of([&] {
-                  for (int i = 0; i < 100; ++i) channels::write_line(table, 2, "0123456789");
-              }),
-              61);
-    channels::close_all_files(table);
-    std::string written;
-    for (int i = 0; i < 9; ++i) written += "0123456789\r\n";
-    EXPECT_EQ(read_file("CUT.LST"), written.substr(0, 100));
+// A write cut short or failed at any byte of a block: the file keeps the
+// whole lines that reached it, never less than it held before the run, and
+// the next run's names each stand on a line of their own.
+TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
+    const std::string old = "OLD.EXE\r\nTORN";  // a torn line left by an earlier run
+    std::string names;
+    for (int i = 0; i < 80; ++i) names += "NAME" + std::to_string(1000 + i) + ".TXT\r\n";
+    const std::string added = "\r\n" + names;  // what an unhurt run adds
+    std::vector<long> accepted_bytes = {0, 1, 2, 3, 15, 16, 17, 500};
+    for (long at = 505; at <= 520; ++at) accepted_bytes.push_back(at);  // every byte of a name across 512
+    accepted_bytes.push_back(800);
+    for (long accepted : accepted_bytes) {
+        for (bool failed_not_short : {false, true}) {
+            SCOPED_TRACE(std::to_string(accepted) + (failed_not_short ? " then a failed write" : " then a short one"));
+            write_file("CUT.LST", old);
+            fake_sys::reset();
+            channels::ChannelTable table;
+            channels::open_for_appending(table, "CUT.LST", 2);
+            // The first block passes whole when the cut lies beyond it.
+            fake_sys::Rule cut = rule_for("write");
+            cut.skip = static_cast<int>(accepted / 512);
+            if (failed_not_short) {
+                cut.error = EIO;
+            } else {
+                cut.limit_size = accepted % 512;
+            }
+            fake_sys::add_rule(cut);
+            int error = error_of([&] {
+                for (int i = 0; i < 80; ++i) channels::write_line(table, 2, "NAME" + std::to_string(1000 + i) + ".TXT");
+                channels::close_all_files(table);
+            });
+            EXPECT_EQ(error, failed_not_short ? 57 : 61);
+            EXPECT_EQ(error_of([&] { channels::close_all_files(table); }), 0);
+            // What reached the disk: whole blocks, then the cut.
+            long reached = failed_not_short ? accepted / 512 * 512 : accepted;
+            std::size_t whole = added.rfind("\r\n", static_cast<std::size_t>(reached) - 2);
+            std::string kept = reached < 2 ? "" : added.substr(0, whole + 2);
+            EXPECT_EQ(read_file("CUT.LST"), old + kept);
+            // The next run's names go on lines of their own.
+            fake_sys::reset();
+            channels::open_for_appending(table, "CUT.LST", 2);
+            channels::write_line(table, 2, "NEXT.COM");
+            channels::close_all_files(table);
+            EXPECT_EQ(read_file("CUT.LST"), old + kept + (kept.empty() ? "\r\n" : "") + "NEXT.COM\r\n");
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "channels/channels.h"
 #include "core/fatal.h"
@@ -30,10 +31,10 @@ void write_error_report(namepik::Run& run, int code) {
 }
 
 void show_key_prompt(namepik::Run& run) {
-    platform::wait_for_key([&run] {
-        console_write(run, "\r\n");
-        console_write(run, message_text(kKeyPrompt));
-    });
+    std::string prompt = "\r\n";
+    prompt += message_text(kKeyPrompt);
+    platform::wait_for_key([&] { screen::begin_key_wait(run.screen, prompt); });
+    screen::end_key_wait(run.screen);
     console_write(run, "\r\n");
 }
 
@@ -87,12 +88,17 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
 // to spare for the texts of the command.
 constexpr std::size_t kRunMemoryBytes = sizeof(namepik::Run) + core::kTextMaxLength + 384 * 1024;
 
+// The memory test's allocator, reached through a pointer the compiler must
+// read at run time: a malloc whose block is freed unused may otherwise be
+// removed with its free (clang does), and the test with it.
+void* (*volatile const memory_test_allocate)(std::size_t) = std::malloc;
+
 // The memory test: all of it is asked for at once, and in a way that
 // throws nothing (the nothrow operator new throws and catches inside),
 // since with too little memory even the object of a thrown exception may
 // find no room. Given back at once, it is then taken for its uses.
 std::unique_ptr<namepik::Run> set_aside_run() {
-    void* all_of_it = std::malloc(kRunMemoryBytes);
+    void* all_of_it = memory_test_allocate(kRunMemoryBytes);
     if (!all_of_it) return nullptr;
     std::free(all_of_it);
     try {

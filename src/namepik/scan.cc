@@ -40,7 +40,7 @@ constexpr std::size_t kBatchLines = 64;
 
 void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     Driver& driver = run.driver;
-    driver.processed_count = driver.processed_count + 1.0f;
+    ++driver.processed_count;
     driver.call_site = kSiteWriteName;
     channels::write_line(run.channels, list, name);
     driver.call_site = kSiteShowName;

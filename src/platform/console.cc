@@ -83,7 +83,7 @@ struct ReplyParser {
 TerminalKind terminal_kind() {
     TerminalKind kind;
     const char* term = std::getenv("TERM");
-    kind.plain_text = term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
+    if (term != nullptr) kind.name = term;
     const char* no_color = std::getenv("NO_COLOR");
     kind.colours = no_color == nullptr || *no_color == '\0';
     return kind;
@@ -114,7 +114,7 @@ ConsoleSize terminal_size(const Console& console) {
     return size;
 }
 
-bool ask_cursor_position(Console& console, int timeout_ms, int* row, int* column) {
+bool ask_cursor_position(Console& console, const std::string& query, int timeout_ms, int* row, int* column) {
     if (console.reply_handle < 0 || !console.modes_saved) return false;
     // The answer has no line end: it can only be read byte by byte.
     struct termios asking = owning_modes(console);
@@ -125,8 +125,7 @@ bool ask_cursor_position(Console& console, int timeout_ms, int* row, int* column
     console.modes_changed = true;
 
     bool answered = false;
-    static const char kQuery[] = "\x1b[6n";
-    if (write_output(console, kQuery, sizeof kQuery - 1) == sizeof kQuery - 1) {
+    if (write_output(console, query.data(), query.size()) == query.size()) {
         ReplyParser parser;
         long long deadline = milliseconds_now() + timeout_ms;
         while (!answered) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <termios.h>
 
 namespace platform {
@@ -24,11 +25,11 @@ struct ConsoleSize {
     int columns = 0;
 };
 
-// What the environment says of the terminal: TERM unset, empty or "dumb"
-// names one that takes plain text only; NO_COLOR set to anything but the
-// empty text asks for no colours.
+// What the environment says of the terminal: its type (TERM, "" when
+// unset), and NO_COLOR set to anything but the empty text asks for no
+// colours.
 struct TerminalKind {
-    bool plain_text = false;
+    std::string name;
     bool colours = true;
 };
 TerminalKind terminal_kind();
@@ -44,9 +45,10 @@ void take_terminal(Console& console);
 // The terminal's size, or zeros.
 ConsoleSize terminal_size(const Console& console);
 
-// Asks the terminal where its cursor is (ESC [ 6 n) and waits up to
-// timeout_ms for the answer. False when none came.
-bool ask_cursor_position(Console& console, int timeout_ms, int* row, int* column);
+// Asks the terminal where its cursor is (query: its entry's u7) and waits
+// up to timeout_ms for the answer (ESC [ row ; column R). False when none
+// came.
+bool ask_cursor_position(Console& console, const std::string& query, int timeout_ms, int* row, int* column);
 
 // Puts the terminal's modes back as they were found. Safe to call more
 // than once and from the end of a run that a signal cut short.

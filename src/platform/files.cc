@@ -46,8 +46,10 @@ DosFault dos_open(core::TextView prepared, Access access, int& handle,
     if (r.value < 0) return fault_from_errno(r.error, FileStep::kOpen);
     int fd = static_cast<int>(r.value);
     if (open_then_wait) sys_fcntl(fd, F_SETFL, O_RDONLY);
+    // A directory is no file, and neither is a block device: a disk
+    // partition named by mistake must never be written into.
     struct stat info;
-    if (sys_fstat(fd, &info).value >= 0 && S_ISDIR(info.st_mode)) {
+    if (sys_fstat(fd, &info).value >= 0 && (S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode))) {
         sys_close(fd);
         return fault_from_errno(EISDIR, FileStep::kOpen);
     }
@@ -98,6 +100,10 @@ DosFault dos_write(int handle, const unsigned char* buffer, std::size_t size, st
     DosFault fault;
     fault.short_write = written < size;
     return fault;
+}
+
+DosFault dos_truncate(int handle, long long size) {
+    return from(sys_ftruncate(handle, static_cast<off_t>(size)), FileStep::kTransfer);
 }
 
 DosFault dos_seek(int handle, long long offset, From from_where, long long& position) {

@@ -15,7 +15,8 @@ namespace platform {
 
 enum class Access { kRead, kWrite, kReadWrite };
 
-// Opens an existing file. A directory is refused as access denied. Opening
+// Opens an existing file. A directory or a block device is refused as
+// access denied. Opening
 // a FIFO waits for its other end: `before_wait` is called first then.
 DosFault dos_open(core::TextView prepared, Access access, int& handle,
                   const std::function<void()>& before_wait = {});
@@ -42,6 +43,9 @@ DosFault dos_read(int handle, unsigned char* buffer, std::size_t size, std::size
 // One write at the file pointer. A full disk or a size limit gives
 // short_write with `written` holding what was accepted.
 DosFault dos_write(int handle, const unsigned char* buffer, std::size_t size, std::size_t& written);
+
+// Cuts the file back to `size` bytes.
+DosFault dos_truncate(int handle, long long size);
 
 enum class From { kStart, kEnd };
 DosFault dos_seek(int handle, long long offset, From from, long long& position);

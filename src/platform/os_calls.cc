@@ -19,6 +19,7 @@ SysResult close(int fd) { return result(::close(fd)); }
 SysResult read(int fd, void* buffer, std::size_t size) { return result(::read(fd, buffer, size)); }
 SysResult write(int fd, const void* buffer, std::size_t size) { return result(::write(fd, buffer, size)); }
 SysResult lseek(int fd, off_t offset, int whence) { return result(::lseek(fd, offset, whence)); }
+SysResult ftruncate(int fd, off_t length) { return result(::ftruncate(fd, length)); }
 SysResult fstat(int fd, struct stat* info) { return result(::fstat(fd, info)); }
 SysResult stat(const char* path, struct stat* info) { return result(::stat(path, info)); }
 SysResult isatty(int fd) {

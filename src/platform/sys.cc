@@ -119,6 +119,9 @@ SysResult sys_list_directory(const char* path, std::vector<std::string>* names) 
 SysResult sys_fcntl(int fd, int command, int argument) {
     return restarting([&] { return tries::fcntl(fd, command, argument); });
 }
+SysResult sys_ftruncate(int fd, off_t length) {
+    return restarting([&] { return tries::ftruncate(fd, length); });
+}
 SysResult sys_lock_whole_file(int fd) {
     return restarting([&] { return tries::lock_whole_file(fd); });
 }

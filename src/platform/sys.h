@@ -43,6 +43,7 @@ SysResult sys_getcwd(char* buffer, std::size_t size);
 // Lists the names in a directory (without "." and ".."), in no set order.
 SysResult sys_list_directory(const char* path, std::vector<std::string>* names);
 SysResult sys_fcntl(int fd, int command, int argument);
+SysResult sys_ftruncate(int fd, off_t length);
 // Takes an exclusive open-file-description lock on the whole file
 // (F_OFD_SETLK), failing at once with EAGAIN when another holds one. It is
 // let go when the last descriptor of that open file is closed.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/text.h"
 #include "screen/screen_state.h"
@@ -21,5 +22,9 @@ void redirected_line_end(Screen& screen);
 
 // Writes what has been gathered. Bytes the system refuses are lost.
 void write_redirected(Screen& screen);
+
+// The stream goes to a terminal that is not drawn on: it is shown the
+// bytes as glyphs of the charset.
+void start_stream_on_terminal(Screen& screen, const std::string& charset);
 
 }  // namespace screen

@@ -339,3 +339,33 @@ TEST_F(Redirected, LineShownWholeAtTheBlockEdgeWritesWhereTheBlockFills) {
 
 }  // namespace
 }  // namespace screen
+
+namespace screen {
+namespace {
+
+// A TAB goes to the same column in the stream as on the grid, from every
+// column of the row: both take one tab-stop rule.
+TEST(TabStops, StreamAndGridAgreeFromEveryColumn) {
+    for (int column = 1; column <= 80; ++column) {
+        SCOPED_TRACE(column);
+        std::string text(static_cast<std::size_t>(column - 1), 'x');
+        text += '\t';
+        Screen grid;
+        start_screen_with(grid, testing::found_at(4));
+        clear_screen(grid);
+        show_text(grid, text);
+        Screen stream;
+        ScreenStart redirected;
+        redirected.redirected = true;
+        start_screen_with(stream, redirected);
+        stream.console.output_handle = -1;  // nothing is written here
+        show_text(stream, text);
+        EXPECT_EQ(stream.stream.column, grid.column);
+        EXPECT_EQ((grid.column - 1) % 8, 0);
+        EXPECT_GT(grid.column, column);
+        EXPECT_LE(grid.column, column + 8);
+    }
+}
+
+}  // namespace
+}  // namespace screen

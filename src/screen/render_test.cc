@@ -1,8 +1,9 @@
-// The renderer: its output fed into a terminal emulator (libvterm) must
+// The terminal drawing: its output fed into a terminal emulator (libvterm) must
 // show what the grid holds, glyph, colours and cursor, and leave alone what
 // the program never wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -12,7 +13,7 @@ extern "C" {
 }
 
 #include "platform/testing/fake_sys.h"
-#include "screen/cp437.h"
+#include "screen/testing/terminal_reading.h"
 #include "screen/test_support.h"
 
 namespace screen {
@@ -20,8 +21,6 @@ namespace {
 
 using testing::found_at;
 using testing::lay_out_scan_screen;
-
-constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Emulated {
     std::uint32_t glyph;
@@ -95,8 +94,7 @@ protected:
         auto pc = [](const VTermColor& colour, bool default_colour) {
             if (default_colour) return -1;
             if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
-            int index = colour.indexed.idx;
-            return kPcOfAnsi[index % 8] + (index >= 8 ? 8 : 0);
+            return testing::pc_colour_of_ansi(colour.indexed.idx);
         };
         return {cell.chars[0], pc(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)),
                 pc(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)), cell.attrs.blink != 0};
@@ -126,7 +124,7 @@ protected:
                 if (!set_by_program(screen_, row, column)) continue;
                 const Cell& cell = cell_at(screen_, row, column);
                 Emulated shown = at(row, column);
-                ASSERT_EQ(shown.glyph, glyph_of(cell.byte)) << row << "," << column;
+                ASSERT_EQ(shown.glyph, testing::glyph_of(cell.byte)) << row << "," << column;
                 ASSERT_EQ(shown.foreground, cell.attribute & 0x0f) << row << "," << column;
                 ASSERT_EQ(shown.background, (cell.attribute >> 4) & 0x07) << row << "," << column;
                 ASSERT_EQ(shown.blink, (cell.attribute & 0x80) != 0) << row << "," << column;
@@ -283,7 +281,22 @@ TEST_F(Rendered, NothingChangedSendsNothing) {
     EXPECT_EQ(flush(), "");
     show_text(screen_, "X");
     std::string out = flush();
-    EXPECT_LT(out.size(), 16u) << out;
+    EXPECT_LT(out.size(), 24u) << out;
+    expect_terminal_shows_grid();
+}
+
+// A listing full of bells rings at most once per frame written: the model
+// still takes every one.
+TEST_F(Rendered, BellsRingAtMostOncePerFrame) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    fake_sys::reset();
+    for (int i = 0; i < 5000; ++i) show_line(screen_, "\a\a\a\a.COM");
+    std::string out = flush();
+    EXPECT_EQ(screen_.bells_rung, 20000);
+    std::size_t bells = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\a'));
+    EXPECT_GE(bells, 1u);
+    EXPECT_LE(bells, fake_sys::write_sizes(fileno(file_)).size());
     expect_terminal_shows_grid();
 }
 
@@ -359,20 +372,35 @@ TEST_F(Rendered, WriteCutOffBySignalIsFollowedByAFullRedraw) {
     EXPECT_EQ(row_text(1), std::string(79, 'B'));
 }
 
-TEST_F(Rendered, NewSizeClearsTheTerminalAndDrawsTheModelAgain) {
-    start(10, 25, shell_lines(25));
-    lay_out_scan_screen(screen_);
-    for (int i = 1; i <= 30; ++i) show_line(screen_, "NAME" + std::to_string(i));
-    flush();
-    // Someone else wrote over the terminal, with a region and colours of
-    // their own.
-    feed("\x1b[2J\x1b[5;10r\x1b[31;45mjunk\x1b[20;1Hjunk");
-    screen_.output->take_new_size(screen_, 25, 80);
-    flush();
-    expect_terminal_shows_grid();
-    EXPECT_EQ(row_text(1), std::string(79, 'B'));
-    EXPECT_EQ(row_text(24), "NAME30");
-    EXPECT_FALSE(cursor_visible_);
+TEST_F(Rendered, NewSizeDrawsTheModelAgainInPlaceWithoutAClear) {
+    for (int columns : {80, 100}) {
+        SCOPED_TRACE(columns);
+        if (vt_) vterm_free(vt_);
+        start(10, 25, shell_lines(25));
+        lay_out_scan_screen(screen_);
+        for (int i = 1; i <= 30; ++i) show_line(screen_, "NAME" + std::to_string(i));
+        flush();
+        vterm_set_size(vt_, 25, columns);
+        // Someone else wrote over the terminal, with a region and colours
+        // of their own, also right of the grid.
+        feed("\x1b[2J\x1b[5;10r\x1b[31;45mjunk\x1b[20;1Hjunk\x1b[3;85Hjunk\x1b[24;90Hjunk");
+        screen_.output->take_new_size(screen_, 25, columns);
+        std::string redrawn = flush();
+        expect_terminal_shows_grid();
+        EXPECT_EQ(redrawn.find("\x1b[2J"), std::string::npos);
+        EXPECT_EQ(redrawn.find("\x1b[J"), std::string::npos);
+        EXPECT_EQ(row_text(1), std::string(79, 'B'));
+        EXPECT_EQ(row_text(3), std::string(34, ' ') + "Working...");
+        EXPECT_EQ(row_text(24), "NAME30");
+        // Right of the grid: the terminal's own blank, in its own colours.
+        for (int column = 81; column <= columns; ++column) {
+            Emulated shown = at(24, column);
+            EXPECT_TRUE(shown.glyph == 0 || shown.glyph == ' ') << column;
+            EXPECT_EQ(shown.foreground, -1) << column;
+            EXPECT_EQ(shown.background, -1) << column;
+        }
+        EXPECT_FALSE(cursor_visible_);
+    }
 }
 
 // Before the program has written anything the terminal shows only its own
@@ -399,9 +427,13 @@ TEST_F(Rendered, ReleasedTerminalIsGivenBackAndTakenAgainInFull) {
     feed("\x1b[2J\x1b[1;1H$ fg");
     screen_.output->take_again(screen_);
     show_line(screen_, "MORE");
-    flush();
+    std::string redrawn = flush();
     expect_terminal_shows_grid();
-    EXPECT_EQ(row_text(1), "");  // the terminal was cleared
+    // Drawn again in place: no clear, and the row the program never wrote
+    // keeps what the shell wrote there.
+    EXPECT_EQ(redrawn.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(redrawn.find("\x1b[J"), std::string::npos);
+    EXPECT_EQ(row_text(1), "$ fg");
     EXPECT_EQ(row_text(10), "NAMEPIK");
     EXPECT_EQ(row_text(11), "MORE");
     EXPECT_FALSE(cursor_visible_);

@@ -4,29 +4,45 @@
 
 #include "core/fatal.h"
 #include "platform/console.h"
+#include "platform/charset.h"
 #include "platform/console_io.h"
 #include "screen/grid.h"
 #include "screen/model.h"
 #include "screen/number_text.h"
 #include "screen/redirected.h"
-#include "screen/renderer.h"
+#include "screen/terminal_output.h"
 #include "screen/screen_state.h"
 
 namespace screen {
+namespace {
+void start_screen_from(Screen& screen, const ScreenStart& found, const TerminalCapabilities& capabilities);
+}  // namespace
 
 void start_screen(Screen& screen) {
     ScreenStart found;
     found.redirected = !platform::output_is_terminal(screen.console);
+    TerminalCapabilities capabilities;
+    // The terminal database and the locale are read only for a terminal.
     if (!found.redirected) {
         platform::TerminalKind kind = platform::terminal_kind();
-        found.plain_terminal = kind.plain_text;
+        found.terminal_name = kind.name;
         found.colours = kind.colours;
-        if (!found.plain_terminal) take_terminal_at_start(screen.console, found);
+        found.charset = platform::locale_charset();
+        capabilities = read_capabilities(found.terminal_name);
+        found.plain_terminal = !can_draw_screen(capabilities);
+        if (!found.plain_terminal) take_terminal_at_start(screen.console, capabilities, found);
     }
-    start_screen_with(screen, found);
+    start_screen_from(screen, found, capabilities);
 }
 
 void start_screen_with(Screen& screen, const ScreenStart& found) {
+    TerminalCapabilities capabilities;
+    if (found.terminal) capabilities = read_capabilities(found.terminal_name);
+    start_screen_from(screen, found, capabilities);
+}
+
+namespace {
+void start_screen_from(Screen& screen, const ScreenStart& found, const TerminalCapabilities& capabilities) {
     // A grid needs a row that scrolls and the bottom row below it.
     screen.rows = std::max(found.rows, 2);
     screen.columns = std::max(found.columns, 1);
@@ -57,14 +73,15 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
     if (found.redirected || found.plain_terminal) {
         screen.output = &kStreamOutput;
         screen.stream.buffer.resize(kRedirectedBufferBytes);
+        if (!found.redirected) start_stream_on_terminal(screen, found.charset);
     } else if (found.terminal) {
         screen.output = &kTerminalOutput;
-        start_terminal(screen);
-        screen.terminal.colours = found.colours;
+        start_terminal(screen, capabilities, found.charset, found.colours);
     } else {
         screen.output = &kMemoryOutput;
     }
 }
+}  // namespace
 
 void clear_screen(Screen& screen) {
     begin_operation(screen, true);
@@ -114,6 +131,18 @@ void show_console_text(Screen& screen, core::TextView bytes) {
         if (byte == '\n' && at > 0 && bytes[at - 1] == '\r') follow_console_line_end(screen);
     }
     flush_screen(screen);
+}
+
+void begin_key_wait(Screen& screen, core::TextView prompt) {
+    show_console_text(screen, prompt);
+    screen.key_prompt.assign(prompt.data(), prompt.size());
+    screen.key_wait = true;
+    flush_screen(screen);
+}
+
+void end_key_wait(Screen& screen) {
+    screen.key_wait = false;
+    screen.key_prompt.clear();
 }
 
 void end_screen(Screen& screen) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/text.h"
@@ -27,14 +28,20 @@ struct ScreenStart {
     // Standard output is a terminal that takes plain text only: it gets the
     // redirected byte stream, and is still the console.
     bool plain_terminal = false;
-    bool colours = true;     // the terminal is drawn in colour
+    bool colours = true;     // the terminal is drawn in colour, where it has colours
+    // The terminal's type, whose entry in the terminal database says how
+    // to draw on it, and the locale's character set, which the glyphs are
+    // sent in.
+    std::string terminal_name = "xterm-256color";
+    std::string charset = "UTF-8";
 };
 
 struct Screen;  // defined in screen_state.h
 
 // Takes the screen as the platform reports it (terminal, size, cursor).
 void start_screen(Screen& screen);
-// Takes the screen as described; for tests and for start_screen.
+// Takes the screen as described, a terminal's capabilities read from the
+// database for its name; for tests.
 void start_screen_with(Screen& screen, const ScreenStart& found);
 
 void clear_screen(Screen& screen);
@@ -60,6 +67,12 @@ void show_console_text(Screen& screen, core::TextView bytes);
 // The print position follows a CR LF of console text: column 1, next row,
 // no scroll.
 void follow_console_line_end(Screen& screen);
+
+// The key prompt's wait: the prompt goes out as console text and the
+// cursor shows behind it until the wait ends; a stop meanwhile shows the
+// prompt again once the program is continued.
+void begin_key_wait(Screen& screen, core::TextView prompt);
+void end_key_wait(Screen& screen);
 
 // Run once at every end: region and colours back, cursor shown again.
 void end_screen(Screen& screen);

@@ -1,8 +1,8 @@
-// The one screen state of a run, in two parts: the model (the grid of
-// cells, the print position, colours, region and flags) and the output
-// chosen for it at start: the redirected byte stream or the terminal
-// renderer. The model only ever tells the output what changed, through
-// the output's table; the output reads the model but never edits it.
+// The one screen state of a run: the model (the grid of cells, the print
+// position, colours, region and flags) and the output chosen for it at
+// start, whose states are their own (stream_state.h, terminal_state.h).
+// The model only ever tells the output what changed, through the output's
+// table; the output reads the model but never edits it.
 #pragma once
 
 #include <cstdint>
@@ -12,47 +12,10 @@
 #include "platform/console.h"
 #include "screen/output.h"
 #include "screen/screen.h"
+#include "screen/stream_state.h"
+#include "screen/terminal_state.h"
 
 namespace screen {
-
-// A cell as the terminal is believed to show it.
-struct MirrorCell {
-    std::uint8_t byte = 0;
-    std::uint8_t attribute = 0;
-    bool known = false;
-};
-
-// A scroll of rows top to bottom by count rows, done on the grid and not
-// yet sent to the terminal.
-struct RegionScroll {
-    int top = 0, bottom = 0, count = 0;
-};
-
-// The renderer's side: the terminal's size, what it has sent and what it
-// still has to send. Zero (or -1 for the attribute) means "not known".
-struct Terminal {
-    bool colours = true;  // false: drawn without colour sequences (NO_COLOR)
-    int rows = 0, columns = 0;  // the terminal's own size
-    std::vector<MirrorCell> cells;
-    int cursor_row = 0, cursor_column = 0;
-    int region_top = 0, region_bottom = 0;
-    int attribute = -1;
-    bool cursor_hidden = false;
-    bool given_back = false;
-    bool changed = false;               // something to draw besides the model's changes
-    std::uint64_t drawn_changes = 0;    // the model's change count when last drawn
-    std::vector<RegionScroll> scrolls;  // in the order they were done
-    std::string bytes;                  // drawn, not yet written
-    bool write_in_progress = false;     // a write that has not come back
-    long long last_written_ms = 0;
-};
-
-// The redirected byte stream's side.
-struct Stream {
-    int column = 1;            // the output column that the fit rule and tabs use
-    std::vector<char> buffer;  // the block being gathered for standard output
-    std::size_t gathered = 0;  // bytes of it not yet written
-};
 
 struct Screen {
     // The model.
@@ -99,6 +62,11 @@ struct Screen {
     bool used = false;           // a screen operation has run
     bool cursor_hidden = false;  // a clear, write or line end has run
     bool ended = false;
+    // While the key prompt waits: the cursor shows at the print position,
+    // and the prompt, which is kept here, is shown again after a stop by
+    // an output that does not draw the screen again.
+    bool key_wait = false;
+    std::string key_prompt;
     int bells_rung = 0;
     int operations_until_told = 1;  // until the output is told operations are done
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <pty.h>
 #include <string>
 #include <termios.h>
@@ -20,6 +21,8 @@ class StartOnTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
         fake_sys::reset();
+        // The sequences below are xterm-256color's, whatever the test runs in.
+        setenv("TERM", "xterm-256color", 1);
         struct winsize size = {};
         size.ws_row = 30;
         size.ws_col = 100;
@@ -105,8 +108,10 @@ TEST_F(StartOnTerminal, EndGivesBackRegionColoursAndCursor) {
     end_screen(screen_);
     std::string out = sent();
     EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
-    EXPECT_NE(out.find("\x1b[r"), std::string::npos);
-    EXPECT_NE(out.find("\x1b[0m\x1b[?25h"), std::string::npos);
+    // xterm-256color's entry: the whole screen scrolls, attributes off,
+    // the cursor normal.
+    EXPECT_NE(out.find("\x1b[1;30r"), std::string::npos);
+    EXPECT_NE(out.find("\x1b(B\x1b[m\x1b[?12l\x1b[?25h"), std::string::npos);
     EXPECT_TRUE(echo_on());
 }
 

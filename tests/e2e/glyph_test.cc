@@ -16,7 +16,9 @@ std::string first_stray_byte(const std::string& out) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(out[i]); };
     while (at < out.size()) {
         unsigned char b = byte(at);
-        if (b == 0x1b) {
+        if (b == 0x1b && out.compare(at, 3, "\x1b(B") == 0) {
+            at += 3;  // the entry's attributes off designates ASCII as well
+        } else if (b == 0x1b) {
             if (at + 1 >= out.size() || out[at + 1] != '[') return "ESC not starting a CSI at " + std::to_string(at);
             std::size_t end = at + 2;
             while (end < out.size() && ((byte(end) >= '0' && byte(end) <= '9') || out[end] == ';' || out[end] == '?'))

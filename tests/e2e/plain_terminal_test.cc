@@ -3,6 +3,8 @@
 // keeps colours off a terminal that is otherwise drawn as usual.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "harness.h"
 #include "terminal.h"
 
@@ -11,12 +13,19 @@ namespace {
 
 constexpr Colours kTerminalDefault = {-1, -1};
 
-// True when the bytes hold a CSI sequence that sets graphic rendition.
-bool has_rendition_sequence(const std::string& out) {
+// True when the bytes hold a CSI sequence that sets a colour.
+bool has_colour_sequence(const std::string& out) {
     for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
         std::size_t end = at + 2;
-        while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';' || out[end] == '?')) ++end;
-        if (end < out.size() && out[end] == 'm') return true;
+        while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+        if (end >= out.size() || out[end] != 'm') continue;
+        std::string parameters = out.substr(at + 2, end - at - 2);
+        for (std::size_t from = 0; from <= parameters.size();) {
+            std::size_t to = std::min(parameters.find(';', from), parameters.size());
+            int code = to > from ? std::stoi(parameters.substr(from, to - from)) : 0;
+            if ((code >= 30 && code <= 49) || (code >= 90 && code <= 107)) return true;
+            from = to + 1;
+        }
     }
     return false;
 }
@@ -76,7 +85,7 @@ TEST(PlainTerminal, NoColorDrawsTheSameScreenWithoutColours) {
     TerminalRun run;
     run.args = {"SRC.TXT"};
     TerminalScreen coloured = run_in_terminal(dir, run);
-    ASSERT_TRUE(has_rendition_sequence(coloured.output));
+    ASSERT_TRUE(has_colour_sequence(coloured.output));
 
     struct Case {
         std::string setting;
@@ -89,7 +98,7 @@ TEST(PlainTerminal, NoColorDrawsTheSameScreenWithoutColours) {
         run.environment = {c.setting};
         TerminalScreen screen = run_in_terminal(again, run);
         EXPECT_EQ(screen.outcome.exit_status, 14);
-        EXPECT_EQ(has_rendition_sequence(screen.output), c.colours);
+        EXPECT_EQ(has_colour_sequence(screen.output), c.colours);
         std::vector<std::string> rows;
         for (int row = 1; row <= 25; ++row) rows.push_back(coloured.row_text(row));
         EXPECT_EQ(screen_differences(screen, rows,

@@ -137,7 +137,7 @@ std::string as_lines(const std::vector<std::string>& names) {
     return text;
 }
 
-TEST(DiskFull, TheListKeepsTheBlocksThatWereAcceptedAndOneReportIsGiven) {
+TEST(DiskFull, TheListKeepsTheWholeLinesThatWereAcceptedAndOneReportIsGiven) {
     ScratchDir dir;
     std::vector<std::string> names = numbered_names(100);  // 14 bytes each
     dir.write("A.TXT", as_lines(names));
@@ -146,10 +146,11 @@ TEST(DiskFull, TheListKeepsTheBlocksThatWereAcceptedAndOneReportIsGiven) {
     Outcome outcome = run_redirected(dir, {"A.TXT"}, options);
     EXPECT_EQ(outcome.exit_status, 61);
     // The 1025th byte needs a second block, which the disk refuses: the
-    // 74th name is never shown, and closing writes nothing more.
+    // 74th name is never shown, and closing writes nothing more. The 37th
+    // name did not reach the disk whole, and is cut off again.
     std::vector<std::string> shown(names.begin(), names.begin() + 73);
     EXPECT_EQ(outcome.output, scan_output(shown) + report("Disk full", "01C6"));
-    EXPECT_EQ(dir.read("BADFILES.LST"), as_lines(names).substr(0, 512));
+    EXPECT_EQ(dir.read("BADFILES.LST"), as_lines(names).substr(0, 36 * 14));
 }
 
 TEST(DiskFull, ClosingAfterAFatalErrorFailsInTurnWithTheSameAddress) {
@@ -162,7 +163,7 @@ TEST(DiskFull, ClosingAfterAFatalErrorFailsInTurnWithTheSameAddress) {
     EXPECT_EQ(outcome.exit_status, 61);
     EXPECT_EQ(outcome.output,
               scan_output(names) + report("Out of string space", "0182") + report("Disk full", "0182"));
-    EXPECT_EQ(dir.read("BADFILES.LST"), as_lines(names).substr(0, 512));
+    EXPECT_EQ(dir.read("BADFILES.LST"), as_lines(names).substr(0, 36 * 14));
 }
 
 // Another run holding the list file: this one stops before touching it.

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "screen/testing/terminal_reading.h"
+
 extern "C" {
 #include <vterm.h>
 }
@@ -34,6 +36,7 @@ struct Emulator {
     bool cursor_visible = true;
     std::vector<std::vector<VTermScreenCell>> scrollback;  // oldest first
     std::string split_glyph;  // the first bytes of a glyph whose rest has not come yet
+    bool utf8 = true;
 };
 
 // How much of the bytes ends on a whole glyph: a UTF-8 sequence cut off at
@@ -56,7 +59,7 @@ std::size_t whole_glyphs_length(const std::string& bytes) {
 void feed(Emulator& emulator, const char* bytes, std::size_t size) {
     std::string pending = std::move(emulator.split_glyph);
     pending.append(bytes, size);
-    std::size_t whole = whole_glyphs_length(pending);
+    std::size_t whole = emulator.utf8 ? whole_glyphs_length(pending) : pending.size();
     vterm_input_write(emulator.vt, pending.data(), whole);
     emulator.split_glyph = pending.substr(whole);
 }
@@ -100,6 +103,37 @@ int colour_index(const VTermColor& colour, bool is_foreground) {
 
 }  // namespace
 
+const std::string& eight_bit_locales(std::string* why_not) {
+    static std::string folder, failure;
+    static bool tried = false;
+    static struct Removed {
+        ~Removed() {
+            if (!folder.empty() && std::system(("rm -rf " + folder).c_str()) != 0) folder.clear();
+        }
+    } removed;
+    if (!tried) {
+        tried = true;
+        char name[] = "/tmp/npl.XXXXXX";
+        if (!mkdtemp(name)) {
+            failure = "no folder for the locales";
+        } else {
+            folder = name;
+            for (const char* charset : {"ISO-8859-1", "ISO-8859-15"}) {
+                std::string command = std::string("localedef -i en_US -f ") + charset + " " + folder + "/en_US." +
+                                      charset + " >/dev/null 2>&1";
+                if (std::system(command.c_str()) != 0) {
+                    failure = std::string("localedef could not make en_US.") + charset +
+                              " (Debian's locales package brings its sources)";
+                    folder.clear();
+                    break;
+                }
+            }
+        }
+    }
+    if (why_not) *why_not = failure;
+    return folder;
+}
+
 void append_utf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
@@ -132,11 +166,7 @@ std::string TerminalScreen::row_text(int row) const {
     return text;
 }
 
-int pc_colour_of(int terminal_index) {
-    static const int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    if (terminal_index < 0 || terminal_index > 15) return terminal_index;
-    return kPcOfAnsi[terminal_index % 8] + (terminal_index >= 8 ? 8 : 0);
-}
+int pc_colour_of(int terminal_index) { return screen::testing::pc_colour_of_ansi(terminal_index); }
 
 Colours colours_at(const TerminalScreen& screen, int row, int column) {
     const TerminalCell& cell = screen.at(row, column);
@@ -183,6 +213,7 @@ namespace {
 
 void set_environment(const TerminalRun& run) {
     setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("NO_COLOR");
     for (const std::string& setting : run.environment) {
         std::size_t equals = setting.find('=');
@@ -343,7 +374,8 @@ TerminalSession::TerminalSession(const ScratchDir& dir, const TerminalRun& run) 
     s.columns = run.columns;
     Emulator& emulator = s.emulator;
     emulator.vt = vterm_new(run.rows, run.columns);
-    vterm_set_utf8(emulator.vt, 1);
+    vterm_set_utf8(emulator.vt, run.emulator_utf8 ? 1 : 0);
+    emulator.utf8 = run.emulator_utf8;
     emulator.screen = vterm_obtain_screen(emulator.vt);
     static VTermScreenCallbacks callbacks = {};
     callbacks.settermprop = note_property;

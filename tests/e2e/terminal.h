@@ -35,11 +35,14 @@ struct TerminalScreen {
 
 struct TerminalRun {
     std::vector<std::string> args;
-    // The program's environment is the test's with TERM=xterm-256color and
-    // without NO_COLOR; then each "NAME=value" here is set, and each "NAME"
+    // The program's environment is the test's with TERM=xterm-256color,
+    // LC_ALL=C.UTF-8 and without NO_COLOR; then each "NAME=value" here is set, and each "NAME"
     // alone removed.
     std::vector<std::string> environment;
     int rows = 25, columns = 80;
+    // The emulator takes UTF-8; false: it is an 8-bit terminal, which
+    // takes bytes 80h-9Fh for controls.
+    bool emulator_utf8 = true;
     std::string shown_before;  // fed to the terminal before the program starts
     bool answer_cursor_query = true;
     std::string keys_while_running;    // typed once the program has drawn something
@@ -103,6 +106,12 @@ struct TerminalSession {
 // Opens the FIFO at path for writing once the program has opened it for
 // reading, reading the program's output meanwhile; -1 when it never does.
 int open_feed(TerminalSession& session, const std::string& path);
+
+// A folder of locales in 8-bit character sets, made once per test process
+// with localedef (from Debian's locales package): en_US.ISO-8859-1 and
+// en_US.ISO-8859-15. A run takes one with LOCPATH=<folder> and LC_ALL set
+// to its name. "" when they cannot be made, with why in *why_not.
+const std::string& eight_bit_locales(std::string* why_not);
 
 // A code point's UTF-8 bytes, as row_text gives a glyph.
 void append_utf8(std::string& out, std::uint32_t code);

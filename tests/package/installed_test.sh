@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The package as a user gets it: unpacked into a scratch root, the program
 # run from there on the example listing, its version and manual page read.
-#   installed_test.sh BUILD_DIR VERSION EXAMPLE_LISTING
+# Where hardening-check and lintian are installed (make repro installs
+# them), they look at the package too.
+#   installed_test.sh BUILD_DIR VERSION EXAMPLE_LISTING ARCHITECTURE
 set -euo pipefail
-build=$1 version=$2 listing=$3
+build=$1 version=$2 listing=$3 architecture=${4:-$(dpkg --print-architecture)}
 
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
-deb=$build/namepik_${version}_$(dpkg --print-architecture).deb
+deb=$build/namepik_${version}_${architecture}.deb
 [ -f "$deb" ] || skip "no $deb: make package (make test makes it)"
 [ "$build/namepik" -nt "$deb" ] && skip "$deb is older than the program: make package"
 
@@ -17,6 +19,8 @@ for field in Maintainer Description Section Depends; do
   [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the package's section is not utils"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] ||
+  fail "the package is for $(dpkg-deb -f "$deb" Architecture), the program for $architecture"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package's dependencies were not computed: $(dpkg-deb -f "$deb" Depends)"
 
 root=$(mktemp -d /tmp/npkg.XXXXXX)
@@ -54,5 +58,23 @@ if command -v man >/dev/null; then
   grep -q "namepik - " "$root/page.txt" || fail "the formatted page has no NAME line"
 else
   echo "man is not installed: the page is not formatted"
+fi
+if command -v hardening-check >/dev/null; then
+  # Two of its checks cannot pass for this program. Control-flow marks: the
+  # C library's start files on Debian 12 carry none, so no program linked
+  # with them does. Fortified calls: every buffer size the program passes
+  # the C library is known only at run time, so the compiler never picks
+  # a checked call, although the build asks for them.
+  skips=(--nofortify)
+  readelf -n "$program" | grep -q "IBT" || skips+=(--nocfprotection)
+  hardening-check --quiet "${skips[@]}" "$program" || fail "hardening-check: $(hardening-check "$program")"
+fi
+if command -v lintian >/dev/null; then
+  # Debian's own archive checks, as a packager runs them; the fortified
+  # calls' tag for the reason above, and the terminal database's library,
+  # which is linked in on purpose (src/platform/CMakeLists.txt).
+  tags=$(lintian --pedantic --display-info --suppress-tags hardening-no-fortify-functions,embedded-library "$deb" 2>/dev/null |
+    grep -v '^N:' || true)
+  [ -z "$tags" ] || fail "lintian --pedantic: $tags"
 fi
 echo "the package installs, runs, says namepik $version and has its manual page"

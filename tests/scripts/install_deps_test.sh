@@ -24,6 +24,12 @@ cat >"$shims/apt-get" <<'SHIM'
 #!/bin/sh
 echo "$*" >>"$APT_LOG"
 SHIM
+cat >"$shims/dpkg" <<'SHIM'
+#!/bin/sh
+# dpkg --print-foreign-architectures: none; dpkg --add-architecture: noted
+[ "$1" = --add-architecture ] && echo "dpkg $*" >>"$APT_LOG"
+exit 0
+SHIM
 chmod +x "$shims"/*
 
 failures=0
@@ -34,12 +40,16 @@ cases=(
   "build|1000|libgtest-dev libvterm-dev libbenchmark-dev dpkg-dev||0||"
   "build|1000|cmake ninja-build||1|cmake ninja-build|"
   "build|1000|ninja-build||0||ninja-build"
+  "build|1000|libncurses-dev locales||1|libncurses-dev|"
   "test|1000|libvterm-dev libbenchmark-dev||1|libvterm-dev|"
   "test|1000|man-db||0||man-db"
   "bench|1000|libgtest-dev libbenchmark-dev||1|libbenchmark-dev|"
   "package|1000|dpkg-dev libgtest-dev libvterm-dev||1|dpkg-dev|"
   "test|0|libgtest-dev man-db libbenchmark-dev||0|libgtest-dev man-db|"
   "build|0|libgtest-dev||0||"
+  "fuzz|1000|libclang-rt-dev||1|libclang-rt-dev|"
+  "test-clang|1000|clang||1|clang|"
+  "test-i386|1000|libvterm-dev:i386||1|libvterm-dev:i386|"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r command uid missing _ status asked optional <<<"$row"
@@ -51,7 +61,7 @@ for row in "${cases[@]}"; do
   set -e
   if [ "$uid" -eq 0 ]; then
     got_asked=$(sed -n 's/.*--no-install-recommends //p' "$log" 2>/dev/null || true)
-    if [ -n "$asked" ] && ! head -n 1 "$log" | grep -q '^update'; then
+    if [ -n "$asked" ] && ! grep -v '^dpkg' "$log" | head -n 1 | grep -q '^update'; then
       echo "FAIL [$row]: apt-get update did not come first: $(cat "$log")"; failures=$((failures + 1))
     fi
   else
@@ -64,5 +74,17 @@ for row in "${cases[@]}"; do
     failures=$((failures + 1))
   fi
 done
+
+# The message names the command the user typed, not the one make runs.
+output=$(PATH="$shims:$PATH" MISSING="cmake" FAKE_UID=1000 APT_LOG=/dev/null "$script" build "make demo" 2>&1 || true)
+printf '%s\n' "$output" | grep -q '^make demo needs' ||
+  { echo "FAIL: the message does not name make demo: $output"; failures=$((failures + 1)); }
+
+# Another architecture's packages: root adds the architecture before apt-get update.
+rm -f "$shims/apt.log"
+PATH="$shims:$PATH" MISSING="libgtest-dev:i386" FAKE_UID=0 APT_LOG="$shims/apt.log" "$script" test-i386 >/dev/null 2>&1 || true
+[ "$(head -n 2 "$shims/apt.log" | tr '\n' '|')" = "dpkg --add-architecture i386|update -qq|" ] ||
+  { echo "FAIL: i386 packages without the architecture added first: $(cat "$shims/apt.log")"; failures=$((failures + 1)); }
+
 [ "$failures" -eq 0 ] || exit 1
 echo "${#cases[@]} cases: each command asks for what it needs"

@@ -45,6 +45,9 @@ struct Scenario {
     // report and waits for a key, which the test types.
     bool at_the_console = false;
     bool list_exists = true;  // else the run creates it
+    // When set, the list file's write of this number (from 0) is cut short
+    // to 100 bytes in every run: a disk that fills in the middle of a name.
+    int list_write_filling_the_disk = -1;
 };
 
 // One failure to make: a try's errno, or a read or write cut short.
@@ -71,6 +74,7 @@ std::vector<Failure> failures_of(const std::string& call) {
         {"wait", {EINTR, ENOMEM}},
         {"getcwd", {ENOENT, ERANGE, EACCES}},
         {"list_directory", {EACCES, EIO, EINTR, ENOMEM, ENOENT}},
+        {"ftruncate", {EIO, EINTR, EPERM}},
         {"fcntl", {EBADF, EINTR, EINVAL}},
         {"lock", {EAGAIN, ENOLCK, EINTR, EINVAL}},
         {"window_size", {ENOTTY, EINVAL}},
@@ -119,6 +123,7 @@ struct RunResult {
 };
 
 constexpr int kReportFd = 200;
+constexpr int kListFd = 4;  // after the three standard handles and the source
 constexpr int kAliveFd = 201;  // held by the child until it ends; a byte for each wait for a key
 
 std::string read_whole(const std::string& path) {
@@ -247,6 +252,16 @@ struct Sweep {
     }
 
     RunResult run(const Scenario& scenario, std::vector<fake_sys::Rule> rules) {
+        // After the sweep's own rule, so that its count of writes is the
+        // reference run's.
+        if (scenario.list_write_filling_the_disk >= 0) {
+            fake_sys::Rule full;
+            full.name = "write";
+            full.fd = kListFd;
+            full.skip = scenario.list_write_filling_the_disk;
+            full.limit_size = 100;
+            rules.push_back(full);
+        }
         // The key prompt's pause cut to nothing, or every run would last it.
         fake_sys::Rule no_pause;
         no_pause.name = "sleep";
@@ -403,6 +418,14 @@ std::string without_final_mark(const std::string& old) {
     return !old.empty() && old.back() == '\x1a' ? old.substr(0, old.size() - 1) : old;
 }
 
+// What a run adds to the old list: a line end first when the old list's
+// last line has none, then the names.
+std::string new_bytes(const std::string& old) {
+    std::string kept = without_final_mark(old);
+    bool line_ended = kept.empty() || kept.back() == '\r' || kept.back() == '\n';
+    return (line_ended ? "" : "\r\n") + kNewNames;
+}
+
 // Checks one run; gives a description of what is wrong, or "".
 std::string fault_in(const Scenario& scenario, const RunResult& run, const struct termios& modes_before,
                      const RunResult* reference = nullptr, int sent_signal = 0) {
@@ -438,9 +461,11 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
         std::string kept = without_final_mark(old);
         if (run.list.compare(0, kept.size(), kept) != 0) return "old list bytes changed";
         std::string added = run.list.substr(kept.size());
-        if (added.empty() || kNewNames.compare(0, added.size(), added) != 0) return "list is not old bytes + a prefix";
+        if (added.empty() || new_bytes(old).compare(0, added.size(), added) != 0)
+            return "list is not old bytes + a prefix";
     }
-    if (ending == Ending::kSummary && run.list != without_final_mark(old) + kNewNames) return "summary shown, names lost";
+    if (ending == Ending::kSummary && run.list != without_final_mark(old) + new_bytes(old))
+        return "summary shown, names lost";
     return "";
 }
 
@@ -451,14 +476,23 @@ const Scenario kScenarios[] = {
     {"on a terminal", "SRC.TXT", "OUT.LST", "OLD.EXE\r\n", true},
     {"a report and the key prompt at the console", "SRC.TXT", "OUT.LST", "OLD.EXE\r\n", true, true},
     {"a list file created", "SRC.TXT", "OUT.LST", "", false, false, false},
+    {"a disk that fills after a torn name", "SRC.TXT", "OUT.LST", "OLD.EXE\r\nTORN", false, false, true, 3},
 };
 
 // What the reference run of a scenario ends with, and its list file.
 Ending expected_ending(const Scenario& scenario) {
-    return scenario.at_the_console ? Ending::kReports : Ending::kSummary;
+    return scenario.at_the_console || scenario.list_write_filling_the_disk >= 0 ? Ending::kReports
+                                                                                 : Ending::kSummary;
 }
+// A disk that fills keeps the whole lines of what reached it.
 std::string expected_list(const Scenario& scenario) {
-    return scenario.at_the_console ? scenario.old_list : without_final_mark(scenario.old_list) + kNewNames;
+    if (scenario.at_the_console) return scenario.old_list;
+    std::string added = new_bytes(scenario.old_list);
+    if (scenario.list_write_filling_the_disk >= 0) {
+        std::size_t reached = 512 * static_cast<std::size_t>(scenario.list_write_filling_the_disk) + 100;
+        added = added.substr(0, added.rfind("\r\n", reached - 2) + 2);
+    }
+    return without_final_mark(scenario.old_list) + added;
 }
 
 // A failure that must change nothing at all: an interruption is made

@@ -38,8 +38,12 @@ Rule* acting_rule(const char* name, int fd, const char* path) {
             continue;
         }
         if (rule.times > 0) --rule.times;
-        // As if it came from outside just before the try.
-        if (rule.signal != 0) std::raise(rule.signal);
+        // As if it came from outside just before the try; a signal alone
+        // leaves the try itself to the rules after it.
+        if (rule.signal != 0) {
+            std::raise(rule.signal);
+            if (rule.error == 0 && rule.limit_size < 0) continue;
+        }
         return &rule;
     }
     return nullptr;

@@ -35,7 +35,8 @@ struct Rule {
     long long limit_size = -1;  // for read/write: pass at most this many bytes;
                                 // for list_directory: give at most this many names;
                                 // for sleep: pause at most this many ms
-    int signal = 0;             // raised just before the try (which then goes on)
+    int signal = 0;             // raised just before the try, which the rules after
+                                // this one then fail, cut short or let through
 };
 
 void reset();

@@ -1,22 +1,14 @@
-#include "screen/renderer.h"
+#include "screen/terminal_drawing.h"
 
 #include <algorithm>
-#include <string>
 
 #include "platform/console.h"
-#include "screen/cp437.h"
+#include "platform/terminfo.h"
 #include "screen/grid.h"
-#include "screen/model.h"
 
 namespace screen {
 namespace {
 
-// Drawing goes out at most this often while the program writes; the
-// terminal is always brought fully up to date at a flush.
-constexpr long long kDrawIntervalMs = 40;
-constexpr int kCursorReplyTimeoutMs = 200;
-// Pending bytes past this size are written at once.
-constexpr std::size_t kDrawBufferBytes = 64 * 1024;
 // More scrolls of differing regions than this are sent without waiting.
 constexpr std::size_t kMaxPendingScrolls = 16;
 // Cells that already match are redrawn rather than ending a run of cells
@@ -26,7 +18,15 @@ constexpr int kMaxGapInRun = 6;
 // ANSI colour number of each PC colour 0-7.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void append_number(std::string& out, int value) { out += std::to_string(value); }
+// How light each PC colour is (its luma, from the PC's own palette), for
+// the monochrome rendering.
+constexpr int lightness(int pc_colour) {
+    constexpr int kRgb[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                 {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                 {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                 {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+    return 299 * kRgb[pc_colour][0] + 587 * kRgb[pc_colour][1] + 114 * kRgb[pc_colour][2];
+}
 
 std::size_t mirror_index(const Terminal& terminal, int row, int column) {
     return static_cast<std::size_t>((row - 1) * terminal.columns + (column - 1));
@@ -40,97 +40,35 @@ bool model_changed(const Screen& screen) {
     return screen.terminal.changed || screen.changes != screen.terminal.drawn_changes;
 }
 
-void move_cursor(Terminal& terminal, int row, int column) {
-    std::string& out = terminal.bytes;
-    out += "\x1b[";
-    append_number(out, row);
-    if (column != 1) {
-        out += ';';
-        append_number(out, column);
+void attributes_off(Terminal& terminal) {
+    const TerminalCapabilities& caps = terminal.capabilities;
+    terminal.bytes += caps.attributes_off;
+    // Some entries' attributes off leave the line-drawing set too.
+    if (!caps.line_drawing_off.empty() && caps.attributes_off.find(caps.line_drawing_off) != std::string::npos)
+        terminal.line_drawing = LineDrawing::off;
+}
+
+void add_renditions(Terminal& terminal, std::uint8_t renditions) {
+    const TerminalCapabilities& caps = terminal.capabilities;
+    if (renditions & AttributeLook::kBold) terminal.bytes += caps.bold;
+    if (renditions & AttributeLook::kBlink) terminal.bytes += caps.blink;
+    if (renditions & AttributeLook::kReverse) terminal.bytes += caps.reverse;
+}
+
+void switch_line_drawing(Terminal& terminal, bool wanted) {
+    const TerminalCapabilities& caps = terminal.capabilities;
+    if (wanted) {
+        if (terminal.line_drawing == LineDrawing::on) return;
+        if (!terminal.line_drawing_enabled) {
+            terminal.bytes += caps.line_drawing_enable;
+            terminal.line_drawing_enabled = true;
+        }
+        terminal.bytes += caps.line_drawing_on;
+        terminal.line_drawing = LineDrawing::on;
+    } else if (terminal.line_drawing != LineDrawing::off) {
+        terminal.bytes += caps.line_drawing_off;
+        terminal.line_drawing = LineDrawing::off;
     }
-    out += 'H';
-    terminal.cursor_row = row;
-    terminal.cursor_column = column;
-}
-
-int foreground_code(int attribute) {
-    int colour = attribute & 0x0f;
-    return (colour >= 8 ? 90 : 30) + kAnsiColour[colour & 7];
-}
-int background_code(int attribute) { return 40 + kAnsiColour[(attribute >> 4) & 7]; }
-
-// Sends only the parts of the attribute that differ from what the terminal
-// has; nothing on a terminal drawn without colours.
-void set_attribute(Terminal& terminal, int attribute) {
-    if (terminal.attribute == attribute || !terminal.colours) return;
-    std::string& out = terminal.bytes;
-    out += "\x1b[";
-    bool unknown = terminal.attribute < 0;
-    bool first = true;
-    auto part = [&](int code) {
-        if (!first) out += ';';
-        append_number(out, code);
-        first = false;
-    };
-    if (unknown) part(0);
-    if (unknown || (terminal.attribute & 0x0f) != (attribute & 0x0f)) part(foreground_code(attribute));
-    if (unknown || (terminal.attribute & 0x70) != (attribute & 0x70)) part(background_code(attribute));
-    if (attribute & 0x80) {
-        if (unknown || !(terminal.attribute & 0x80)) part(5);
-    } else if (!unknown && (terminal.attribute & 0x80)) {
-        part(25);
-    }
-    out += 'm';
-    terminal.attribute = attribute;
-}
-
-// The terminal's own colours again.
-void reset_colours(Terminal& terminal) {
-    if (terminal.colours) terminal.bytes += "\x1b[0m";
-    terminal.attribute = -1;
-}
-
-// Where the cursor is left when the terminal is given back: at the print
-// position, or once console text has been written, where the console left
-// it, which is below that text also where it went on past the region's
-// last row (on a taller terminal): the shell never writes over it.
-void cursor_for_the_shell(const Screen& screen, int* row, int* column) {
-    *row = screen.row;
-    *column = std::min(screen.column, screen.columns);
-    if (screen.console_row > 0) {
-        *row = screen.console_row;
-        *column = screen.console_column;
-    }
-    *row = std::min(*row, screen.terminal.rows);
-    *column = std::min(*column, screen.terminal.columns);
-}
-
-void set_region(Screen& screen, int top, int bottom) {
-    Terminal& terminal = screen.terminal;
-    if (terminal.region_top == top && terminal.region_bottom == bottom) return;
-    if (top == 1 && bottom == terminal.rows) {
-        terminal.bytes += "\x1b[r";
-    } else {
-        terminal.bytes += "\x1b[";
-        append_number(terminal.bytes, top);
-        terminal.bytes += ';';
-        append_number(terminal.bytes, bottom);
-        terminal.bytes += 'r';
-    }
-    terminal.region_top = top;
-    terminal.region_bottom = bottom;
-    // Setting the region homes the cursor.
-    terminal.cursor_row = terminal.cursor_column = 0;
-}
-
-// Moves mirror rows top + count to bottom up by count; the rows that come
-// in are not known.
-void shift_mirror(Terminal& terminal, int top, int bottom, int count) {
-    std::size_t width = static_cast<std::size_t>(terminal.columns);
-    auto row_start = [&](int row) { return terminal.cells.begin() + static_cast<std::ptrdiff_t>((row - 1) * width); };
-    int kept = bottom - top + 1 - count;
-    if (kept > 0) std::copy(row_start(top + count), row_start(bottom + 1), row_start(top));
-    std::fill(row_start(top + std::max(kept, 0)), row_start(bottom + 1), MirrorCell{});
 }
 
 void send_scrolls(Screen& screen) {
@@ -143,7 +81,7 @@ void send_scrolls(Screen& screen) {
         // must be the terminal's own.
         if (terminal.columns > screen.columns) reset_colours(terminal);
         move_cursor(terminal, scroll.bottom, 1);
-        terminal.bytes.append(static_cast<std::size_t>(count), '\n');
+        for (int line = 0; line < count; ++line) terminal.bytes += terminal.capabilities.scroll_forward;
         shift_mirror(terminal, scroll.top, scroll.bottom, count);
         terminal.cursor_row = terminal.cursor_column = 0;
     }
@@ -161,15 +99,17 @@ void draw_run(Screen& screen, int row, int first, int last) {
     Terminal& terminal = screen.terminal;
     move_cursor(terminal, row, first);
     bool placed = true;
+    bool line_drawing_used = terminal.glyphs.uses_line_drawing;
     for (int column = first; column <= last; ++column) {
         const Cell& cell = cell_at(screen, row, column);
         // Some terminals draw some of the non-ASCII glyphs two cells wide:
         // the cell after one is placed again, so the row cannot drift.
         if (!placed) move_cursor(terminal, row, column);
         set_attribute(terminal, cell.attribute);
-        std::string_view glyph = glyph_utf8(cell.byte);
-        terminal.bytes += glyph;
-        placed = glyph.size() == 1;
+        const GlyphCode& code = terminal.glyphs.codes[cell.byte];
+        if (line_drawing_used) switch_line_drawing(terminal, code.line_drawing);
+        terminal.bytes += code.text();
+        placed = code.length == 1;
         terminal.cells[mirror_index(terminal, row, column)] = MirrorCell{cell.byte, cell.attribute, true};
     }
     // Where the cursor stands after the last column, or after a glyph that
@@ -196,6 +136,111 @@ void draw_row(Screen& screen, int row) {
     }
 }
 
+// Drawn over in place: what the terminal holds right of the grid, which
+// nothing draws over, is erased in the terminal's own colours.
+void erase_past_the_grid(Screen& screen, int row) {
+    Terminal& terminal = screen.terminal;
+    if (terminal.columns <= screen.columns || terminal.capabilities.erase_line.empty()) return;
+    move_cursor(terminal, row, screen.columns + 1);
+    reset_colours(terminal);
+    terminal.bytes += terminal.capabilities.erase_line;
+}
+
+}  // namespace
+
+void choose_looks(Terminal& terminal, bool colour_wanted) {
+    const TerminalCapabilities& caps = terminal.capabilities;
+    int colours = colour_wanted ? caps.colours : 0;
+    for (int ansi = 0; ansi < 16; ++ansi) {
+        bool has = ansi < std::min(colours, 16);
+        auto index = static_cast<std::size_t>(ansi);
+        terminal.foreground_codes[index] = has ? platform::expand_capability(caps.foreground, ansi) : "";
+        terminal.background_codes[index] = has ? platform::expand_capability(caps.background, ansi) : "";
+    }
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        int foreground = attribute & 0x0f, background = (attribute >> 4) & 0x07;
+        bool bright = foreground >= 8;
+        AttributeLook look;
+        std::uint8_t renditions = 0;
+        if (colours >= 16) {
+            look.foreground = kAnsiColour[foreground & 7] + (bright ? 8 : 0);
+            look.background = kAnsiColour[background];
+        } else if (colours >= 8) {
+            look.foreground = kAnsiColour[foreground & 7];
+            look.background = kAnsiColour[background];
+            if (bright) renditions |= AttributeLook::kBold;
+        } else {
+            if (lightness(background) > lightness(foreground)) renditions |= AttributeLook::kReverse;
+            if (bright) renditions |= AttributeLook::kBold;
+        }
+        if (attribute & 0x80) renditions |= AttributeLook::kBlink;
+        if (caps.bold.empty()) renditions &= static_cast<std::uint8_t>(~AttributeLook::kBold);
+        if (caps.blink.empty()) renditions &= static_cast<std::uint8_t>(~AttributeLook::kBlink);
+        if (caps.reverse.empty()) renditions &= static_cast<std::uint8_t>(~AttributeLook::kReverse);
+        look.renditions = renditions;
+        terminal.looks[static_cast<std::size_t>(attribute)] = look;
+    }
+}
+
+void move_cursor(Terminal& terminal, int row, int column) {
+    terminal.bytes += platform::expand_capability(terminal.capabilities.cursor_address, row - 1, column - 1);
+    terminal.cursor_row = row;
+    terminal.cursor_column = column;
+}
+
+// Sends only the parts of the look that differ from what the terminal has;
+// a rendition or colour that has to go is taken away by attributes off.
+void set_attribute(Terminal& terminal, int attribute) {
+    if (terminal.attribute == attribute) return;
+    const AttributeLook& next = terminal.looks[static_cast<std::size_t>(attribute)];
+    bool known = terminal.attribute >= 0;
+    AttributeLook now = known ? terminal.looks[static_cast<std::size_t>(terminal.attribute)] : AttributeLook{};
+    terminal.attribute = attribute;
+    if (known && now == next) return;
+    bool again = !known || (now.renditions & ~next.renditions) != 0 || (now.foreground >= 0 && next.foreground < 0) ||
+                 (now.background >= 0 && next.background < 0);
+    if (again) {
+        attributes_off(terminal);
+        now = AttributeLook{};
+    }
+    if (next.foreground >= 0 && next.foreground != now.foreground)
+        terminal.bytes += terminal.foreground_codes[static_cast<std::size_t>(next.foreground)];
+    if (next.background >= 0 && next.background != now.background)
+        terminal.bytes += terminal.background_codes[static_cast<std::size_t>(next.background)];
+    add_renditions(terminal, static_cast<std::uint8_t>(next.renditions & ~now.renditions));
+}
+
+void reset_colours(Terminal& terminal) {
+    if (terminal.attribute >= 0 && terminal.looks[static_cast<std::size_t>(terminal.attribute)] == AttributeLook{}) {
+        terminal.attribute = -1;
+        return;
+    }
+    attributes_off(terminal);
+    terminal.attribute = -1;
+}
+
+void leave_line_drawing(Terminal& terminal) {
+    if (terminal.glyphs.uses_line_drawing) switch_line_drawing(terminal, false);
+}
+
+void set_region(Screen& screen, int top, int bottom) {
+    Terminal& terminal = screen.terminal;
+    if (terminal.region_top == top && terminal.region_bottom == bottom) return;
+    terminal.bytes += platform::expand_capability(terminal.capabilities.scroll_region, top - 1, bottom - 1);
+    terminal.region_top = top;
+    terminal.region_bottom = bottom;
+    // Setting the region homes the cursor.
+    terminal.cursor_row = terminal.cursor_column = 0;
+}
+
+void shift_mirror(Terminal& terminal, int top, int bottom, int count) {
+    std::size_t width = static_cast<std::size_t>(terminal.columns);
+    auto row_start = [&](int row) { return terminal.cells.begin() + static_cast<std::ptrdiff_t>((row - 1) * width); };
+    int kept = bottom - top + 1 - count;
+    if (kept > 0) std::copy(row_start(top + count), row_start(bottom + 1), row_start(top));
+    std::fill(row_start(top + std::max(kept, 0)), row_start(bottom + 1), MirrorCell{});
+}
+
 // A write cut off by a termination signal leaves the terminal somewhere
 // between what was sent and what was meant; from then on nothing of it is
 // taken as known, so the end draws every cell of the program again.
@@ -204,6 +249,7 @@ void forget_terminal(Terminal& terminal) {
     terminal.cursor_row = terminal.cursor_column = 0;
     terminal.region_top = terminal.region_bottom = 0;
     terminal.attribute = -1;
+    terminal.line_drawing = LineDrawing::unknown;
     terminal.cursor_hidden = false;
     terminal.changed = true;
 }
@@ -221,24 +267,27 @@ void write_drawing(Screen& screen) {
         out.clear();
         terminal.bytes.swap(out);
     }
+    terminal.bell_due = false;
     terminal.last_written_ms = platform::milliseconds_now();
 }
 
-
-// Puts what changed in the grid into the bytes to send.
 void draw_changes(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (terminal.write_in_progress) {
         terminal.write_in_progress = false;
         forget_terminal(terminal);
     }
-    if (screen.cursor_hidden && !terminal.cursor_hidden) {
-        terminal.bytes += "\x1b[?25l";
+    if (screen.cursor_hidden && !screen.key_wait && !terminal.cursor_hidden) {
+        terminal.bytes += terminal.capabilities.cursor_invisible;
         terminal.cursor_hidden = true;
     }
     if (!model_changed(screen)) return;
     send_scrolls(screen);
-    for (int row = 1; row <= drawn_rows(screen); ++row) draw_row(screen, row);
+    for (int row = 1; row <= drawn_rows(screen); ++row) {
+        draw_row(screen, row);
+        if (terminal.redraw_in_place) erase_past_the_grid(screen, row);
+    }
+    terminal.redraw_in_place = false;
     terminal.changed = false;
     terminal.drawn_changes = screen.changes;
     if (terminal.bytes.size() >= kDrawBufferBytes) write_drawing(screen);
@@ -255,10 +304,14 @@ void terminal_scrolled(Screen& screen, int top, int bottom) {
     if (terminal.scrolls.size() > kMaxPendingScrolls) draw_changes(screen);
 }
 
-// The console bell, in order with the drawing before it.
+// The console bell, in order with the drawing before it, and once per
+// frame: a listing full of bells must not flood the terminal with them.
 void terminal_bell(Screen& screen) {
+    Terminal& terminal = screen.terminal;
+    if (terminal.bell_due) return;
     draw_changes(screen);
-    screen.terminal.bytes += '\a';
+    terminal.bytes += terminal.capabilities.bell;
+    terminal.bell_due = true;
 }
 
 // Draws and writes when the last write is long enough ago. The model
@@ -271,9 +324,6 @@ void draw_if_due(Screen& screen) {
     write_drawing(screen);
 }
 
-// Draws everything, leaves the terminal with its whole screen scrolling,
-// the cursor where console text would go on and the colours of the cell
-// there, and writes.
 void bring_terminal_up_to_date(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (!screen.used) {
@@ -293,6 +343,11 @@ void bring_terminal_up_to_date(Screen& screen) {
     }
     if (terminal.cursor_row != row || terminal.cursor_column != column) move_cursor(terminal, row, column);
     if (set_by_program(screen, row, column)) set_attribute(terminal, cell_at(screen, row, column).attribute);
+    leave_line_drawing(terminal);
+    if (screen.key_wait && terminal.cursor_hidden) {
+        terminal.bytes += terminal.capabilities.cursor_normal;
+        terminal.cursor_hidden = false;
+    }
     write_drawing(screen);
 }
 
@@ -304,6 +359,7 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
     Terminal& terminal = screen.terminal;
     draw_changes(screen);
     set_region(screen, 1, terminal.rows);
+    leave_line_drawing(terminal);
     int row = 0, column = 0;
     console_cursor(screen, &row, &column);
     bool last_row = row == screen.rows;
@@ -317,7 +373,7 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
         if (last_row) {
             move_cursor(terminal, row, 1);
             set_attribute(terminal, console_attribute(screen, row, screen.console_columns));
-            terminal.bytes += '\n';
+            terminal.bytes += terminal.capabilities.scroll_forward;
             shift_mirror(terminal, 1, terminal.rows, 1);
         } else {
             ++row;
@@ -354,148 +410,5 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
         terminal.cursor_row = terminal.cursor_column = 0;
     }
 }
-
-// The cursor shown where the shell is to go on, in the terminal's own
-// colours, and written out.
-void hand_cursor_to_shell(Screen& screen) {
-    Terminal& terminal = screen.terminal;
-    int row = 0, column = 0;
-    cursor_for_the_shell(screen, &row, &column);
-    if (terminal.cursor_row != row || terminal.cursor_column != column) move_cursor(terminal, row, column);
-    reset_colours(terminal);
-    terminal.bytes += "\x1b[?25h";
-    terminal.cursor_hidden = false;
-    write_drawing(screen);
-}
-
-// The terminal given back at the end: colours reset, cursor shown at the
-// print position. Comes right after a flush.
-void end_terminal(Screen& screen) {
-    Terminal& terminal = screen.terminal;
-    if (terminal.given_back) return;
-    hand_cursor_to_shell(screen);
-    terminal.given_back = true;
-}
-
-void terminal_end(Screen& screen) {
-    if (screen.used) end_terminal(screen);
-    platform::give_back_terminal_modes(screen.console);
-}
-
-// The same without drawing first, in one write made without allocating.
-void give_back_terminal_now(Screen& screen) {
-    Terminal& terminal = screen.terminal;
-    if (terminal.given_back) return;
-    terminal.given_back = true;
-    char out[64];
-    std::size_t length = 0;
-    auto add = [&](const char* text) {
-        while (*text && length < sizeof out) out[length++] = *text++;
-    };
-    auto add_number = [&](int value) {
-        char digits[12];
-        int count = 0;
-        do digits[count++] = static_cast<char>('0' + value % 10);
-        while ((value /= 10) > 0 && count < 12);
-        while (count > 0 && length < sizeof out) out[length++] = digits[--count];
-    };
-    int row = 0, column = 0;
-    cursor_for_the_shell(screen, &row, &column);
-    add(terminal.colours ? "\x1b[r\x1b[0m\x1b[" : "\x1b[r\x1b[");
-    add_number(row);
-    add(";");
-    add_number(column);
-    add("H\x1b[?25h");
-    platform::write_output(screen.console, out, length);
-}
-
-void terminal_give_back(Screen& screen) {
-    if (screen.used) give_back_terminal_now(screen);
-    platform::give_back_terminal_modes(screen.console);
-}
-
-// Nothing the terminal shows is known any more: it is cleared, and every
-// cell of the program drawn again at the next flush.
-void terminal_take_new_size(Screen& screen, int rows, int columns) {
-    Terminal& terminal = screen.terminal;
-    terminal.rows = rows;
-    terminal.columns = columns;
-    terminal.cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), MirrorCell{});
-    terminal.scrolls.clear();
-    forget_terminal(terminal);
-    // Before the first screen operation the terminal shows only its own
-    // text, which the program leaves as it is.
-    if (!screen.used) return;
-    set_region(screen, 1, rows);
-    reset_colours(terminal);
-    terminal.bytes += "\x1b[H\x1b[2J";
-}
-
-// Before a stop: everything drawn, then the terminal given back as at an
-// end, its modes included; the run goes on afterwards.
-void terminal_release(Screen& screen) {
-    bring_terminal_up_to_date(screen);
-    Terminal& terminal = screen.terminal;
-    if (screen.used) hand_cursor_to_shell(screen);
-    forget_terminal(terminal);
-    platform::give_back_terminal_modes(screen.console);
-}
-
-// After a stop: the modes taken again, the size asked, and everything
-// drawn again.
-void terminal_take_again(Screen& screen) {
-    platform::take_terminal(screen.console);
-    platform::ConsoleSize size = platform::terminal_size(screen.console);
-    int rows = size.rows > 0 ? size.rows : screen.terminal.rows;
-    int columns = size.columns > 0 ? size.columns : screen.terminal.columns;
-    terminal_take_new_size(screen, rows, columns);
-}
-
-}  // namespace
-
-void take_terminal_at_start(platform::Console& console, ScreenStart& found) {
-    found.terminal = true;
-    platform::take_terminal(console);
-    platform::ConsoleSize size = platform::terminal_size(console);
-    if (size.rows > 0 && size.columns > 0) {
-        found.rows = size.rows;
-        found.columns = size.columns;
-    }
-    int row = 0, column = 0;
-    if (platform::ask_cursor_position(console, kCursorReplyTimeoutMs, &row, &column)) {
-        found.cursor_row = row;
-        found.cursor_column = column;
-    } else {
-        found.cursor_row = found.rows;
-        found.cursor_column = 1;
-    }
-}
-
-void start_terminal(Screen& screen) {
-    Terminal& terminal = screen.terminal;
-    terminal = Terminal{};
-    terminal.rows = screen.rows;
-    terminal.columns = screen.columns;
-    terminal.cells.assign(static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns), MirrorCell{});
-    terminal.bytes.reserve(kDrawBufferBytes);
-}
-
-const Output kTerminalOutput = {
-    .show_text = model_show_text,
-    .end_line = model_end_line,
-    .show_line = model_show_line,
-    .tab_to_column = model_tab_to_column,
-    .set_text_region = model_set_text_region,
-    .scrolled = terminal_scrolled,
-    .bell = terminal_bell,
-    .operation_done = draw_if_due,
-    .console_byte = terminal_console_byte,
-    .flush = bring_terminal_up_to_date,
-    .end = terminal_end,
-    .give_back = terminal_give_back,
-    .take_new_size = terminal_take_new_size,
-    .release = terminal_release,
-    .take_again = terminal_take_again,
-};
 
 }  // namespace screen

@@ -1,0 +1,38 @@
+// The bytes that show each glyph of the PC character set on the terminal,
+// in the locale's character set: made once at start into a table of 256.
+// Every glyph is one column wide and none holds a control byte: in UTF-8
+// the code page 437 glyph itself; in any other set the character where the
+// set has it, else the terminal's line-drawing character (between its
+// line-drawing on and off sequences) where its entry maps one, else a
+// printable ASCII stand-in. No byte 80h-9Fh is ever among them (an 8-bit
+// terminal takes those for controls), and in ASCII nothing from 80h up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace screen {
+
+struct GlyphCode {
+    char bytes[3] = {' ', 0, 0};
+    std::uint8_t length = 1;
+    bool line_drawing = false;  // a character of the line-drawing set
+    std::string_view text() const { return {bytes, length}; }
+};
+
+struct GlyphSet {
+    std::array<GlyphCode, 256> codes;
+    bool utf8 = true;
+    bool uses_line_drawing = false;  // some glyph is in the line-drawing set
+};
+
+// The glyphs for the charset; line_drawing_map is the terminal's acsc, or
+// "" where it has no line-drawing set to switch to.
+GlyphSet make_glyph_set(const std::string& charset, std::string_view line_drawing_map);
+
+// The printable ASCII stand-in of a byte's glyph.
+char ascii_stand_in(std::uint8_t byte);
+
+}  // namespace screen

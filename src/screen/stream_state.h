@@ -1,0 +1,24 @@
+// The redirected byte stream's own state: the output column and the block
+// being gathered; on a terminal that takes plain text, the glyphs it is
+// shown in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "screen/glyph_encoder.h"
+
+namespace screen {
+
+struct Stream {
+    int column = 1;            // the output column that the fit rule and tabs use
+    std::vector<char> buffer;  // the block being gathered for standard output
+    std::size_t gathered = 0;  // bytes of it not yet written
+    // On a terminal: every byte but CR, LF, BS, HT and BEL goes out as its
+    // glyph, so that no byte of a listing acts on the terminal.
+    bool to_terminal = false;
+    GlyphSet glyphs;
+    std::string shown;  // the block as the terminal is sent it
+};
+
+}  // namespace screen

@@ -1,0 +1,54 @@
+// The drawing: brings the terminal in line with the model with the
+// sequences of its entry alone. It keeps a mirror of what the terminal
+// shows and sends only differences; scrolls of the grid go out as scrolls;
+// frames go out at most every so often while names go by, and in full at
+// every flush. The terminal's changes (terminal_handover.cc) build on it.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/screen_state.h"
+
+namespace screen {
+
+// Drawing goes out at most this often while the program writes; the
+// terminal is always brought fully up to date at a flush.
+inline constexpr long long kDrawIntervalMs = 40;
+// Pending bytes past this size are written at once.
+inline constexpr std::size_t kDrawBufferBytes = 64 * 1024;
+
+// How each attribute is shown, for the terminal's colours: 16 or more
+// take the PC's colours; 8 show a bright foreground as bold; without
+// colours (or with colour_wanted false), a cell whose background is
+// lighter than its foreground is reversed and a bright foreground bold.
+void choose_looks(Terminal& terminal, bool colour_wanted);
+
+void move_cursor(Terminal& terminal, int row, int column);
+void set_attribute(Terminal& terminal, int attribute);
+// The terminal's own colours and renditions again.
+void reset_colours(Terminal& terminal);
+// Out of the line-drawing set, where the terminal may be in it.
+void leave_line_drawing(Terminal& terminal);
+void set_region(Screen& screen, int top, int bottom);
+// Moves mirror rows top + count to bottom up by count; the rows that come
+// in are not known.
+void shift_mirror(Terminal& terminal, int top, int bottom, int count);
+// Nothing the terminal shows, nor its modes of the moment, is known.
+void forget_terminal(Terminal& terminal);
+
+// Puts what changed in the grid into the bytes to send.
+void draw_changes(Screen& screen);
+// Writes what has been drawn.
+void write_drawing(Screen& screen);
+// Draws everything, leaves the terminal with its whole screen scrolling,
+// the cursor where console text would go on and the colours of the cell
+// there, and writes.
+void bring_terminal_up_to_date(Screen& screen);
+
+// The terminal output's entries for the model's news.
+void terminal_scrolled(Screen& screen, int top, int bottom);
+void terminal_bell(Screen& screen);
+void draw_if_due(Screen& screen);
+void terminal_console_byte(Screen& screen, std::uint8_t byte);
+
+}  // namespace screen

@@ -1,0 +1,170 @@
+// The terminal's changes: taken at start, given back at the end or before
+// a stop, taken again after it, and a new size. Every redraw after a change
+// goes over what the terminal holds, row by row, with no clear.
+#include <algorithm>
+
+#include "platform/console.h"
+#include "platform/terminfo.h"
+#include "screen/terminal_drawing.h"
+#include "screen/model.h"
+#include "screen/terminal_output.h"
+
+namespace screen {
+namespace {
+
+constexpr int kCursorReplyTimeoutMs = 200;
+
+// Where the cursor is left when the terminal is given back: at the print
+// position, or once console text has been written, where the console left
+// it, which is below that text also where it went on past the region's
+// last row (on a taller terminal): the shell never writes over it.
+void cursor_for_the_shell(const Screen& screen, int* row, int* column) {
+    *row = screen.row;
+    *column = std::min(screen.column, screen.columns);
+    if (screen.console_row > 0) {
+        *row = screen.console_row;
+        *column = screen.console_column;
+    }
+    *row = std::min(*row, screen.terminal.rows);
+    *column = std::min(*column, screen.terminal.columns);
+}
+
+// The cursor shown where the shell is to go on, in the terminal's own
+// colours and its own character set, and written out.
+void hand_cursor_to_shell(Screen& screen) {
+    Terminal& terminal = screen.terminal;
+    int row = 0, column = 0;
+    cursor_for_the_shell(screen, &row, &column);
+    if (terminal.cursor_row != row || terminal.cursor_column != column) move_cursor(terminal, row, column);
+    reset_colours(terminal);
+    leave_line_drawing(terminal);
+    terminal.bytes += terminal.capabilities.cursor_normal;
+    terminal.cursor_hidden = false;
+    write_drawing(screen);
+}
+
+// The terminal given back at the end: colours reset, cursor shown at the
+// print position. Comes right after a flush.
+void end_terminal(Screen& screen) {
+    Terminal& terminal = screen.terminal;
+    if (terminal.given_back) return;
+    hand_cursor_to_shell(screen);
+    terminal.given_back = true;
+}
+
+void terminal_end(Screen& screen) {
+    if (screen.used) end_terminal(screen);
+    platform::give_back_terminal_modes(screen.console);
+}
+
+// The same without drawing first, in one write.
+void give_back_terminal_now(Screen& screen) {
+    Terminal& terminal = screen.terminal;
+    if (terminal.given_back) return;
+    terminal.given_back = true;
+    int row = 0, column = 0;
+    cursor_for_the_shell(screen, &row, &column);
+    const TerminalCapabilities& caps = terminal.capabilities;
+    terminal.bytes.clear();
+    terminal.bytes += platform::expand_capability(caps.scroll_region, 0, terminal.rows - 1);
+    terminal.bytes += caps.attributes_off;
+    if (terminal.glyphs.uses_line_drawing) terminal.bytes += caps.line_drawing_off;
+    terminal.bytes += platform::expand_capability(caps.cursor_address, row - 1, column - 1);
+    terminal.bytes += caps.cursor_normal;
+    platform::write_output(screen.console, terminal.bytes.data(), terminal.bytes.size());
+    terminal.bytes.clear();
+}
+
+void terminal_give_back(Screen& screen) {
+    if (screen.used) give_back_terminal_now(screen);
+    platform::give_back_terminal_modes(screen.console);
+}
+
+// Nothing the terminal shows is known any more: every row of the program
+// is drawn again over what the terminal holds at the next flush.
+void terminal_take_new_size(Screen& screen, int rows, int columns) {
+    Terminal& terminal = screen.terminal;
+    terminal.rows = rows;
+    terminal.columns = columns;
+    terminal.cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), MirrorCell{});
+    terminal.scrolls.clear();
+    forget_terminal(terminal);
+    // Before the first screen operation the terminal shows only its own
+    // text, which the program leaves as it is.
+    if (!screen.used) return;
+    terminal.redraw_in_place = true;
+}
+
+// Before a stop: everything drawn, then the terminal given back as at an
+// end, its modes included; the run goes on afterwards.
+void terminal_release(Screen& screen) {
+    bring_terminal_up_to_date(screen);
+    Terminal& terminal = screen.terminal;
+    if (screen.used) hand_cursor_to_shell(screen);
+    forget_terminal(terminal);
+    platform::give_back_terminal_modes(screen.console);
+}
+
+// After a stop: the modes taken again, the size asked, and everything
+// drawn again.
+void terminal_take_again(Screen& screen) {
+    platform::take_terminal(screen.console);
+    platform::ConsoleSize size = platform::terminal_size(screen.console);
+    int rows = size.rows > 0 ? size.rows : screen.terminal.rows;
+    int columns = size.columns > 0 ? size.columns : screen.terminal.columns;
+    terminal_take_new_size(screen, rows, columns);
+}
+
+}  // namespace
+
+void take_terminal_at_start(platform::Console& console, const TerminalCapabilities& capabilities, ScreenStart& found) {
+    found.terminal = true;
+    platform::take_terminal(console);
+    platform::ConsoleSize size = platform::terminal_size(console);
+    if (size.rows > 0 && size.columns > 0) {
+        found.rows = size.rows;
+        found.columns = size.columns;
+    }
+    int row = 0, column = 0;
+    if (!capabilities.cursor_query.empty() &&
+        platform::ask_cursor_position(console, capabilities.cursor_query, kCursorReplyTimeoutMs, &row, &column)) {
+        found.cursor_row = row;
+        found.cursor_column = column;
+    } else {
+        found.cursor_row = found.rows;
+        found.cursor_column = 1;
+    }
+}
+
+void start_terminal(Screen& screen, const TerminalCapabilities& capabilities, const std::string& charset,
+                    bool colour_wanted) {
+    Terminal& terminal = screen.terminal;
+    terminal = Terminal{};
+    terminal.capabilities = capabilities;
+    terminal.glyphs = make_glyph_set(charset, capabilities.line_drawing_map);
+    choose_looks(terminal, colour_wanted);
+    terminal.rows = screen.rows;
+    terminal.columns = screen.columns;
+    terminal.cells.assign(static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns), MirrorCell{});
+    terminal.bytes.reserve(kDrawBufferBytes);
+}
+
+const Output kTerminalOutput = {
+    .show_text = model_show_text,
+    .end_line = model_end_line,
+    .show_line = model_show_line,
+    .tab_to_column = model_tab_to_column,
+    .set_text_region = model_set_text_region,
+    .scrolled = terminal_scrolled,
+    .bell = terminal_bell,
+    .operation_done = draw_if_due,
+    .console_byte = terminal_console_byte,
+    .flush = bring_terminal_up_to_date,
+    .end = terminal_end,
+    .give_back = terminal_give_back,
+    .take_new_size = terminal_take_new_size,
+    .release = terminal_release,
+    .take_again = terminal_take_again,
+};
+
+}  // namespace screen
