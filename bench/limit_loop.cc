@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -92,7 +93,7 @@ void screen_plain_name(const unsigned char* name, std::size_t size) {
     screen_byte('\n');
 }
 
-float count = 0.0f;
+std::uint64_t count = 0;
 
 // `plain`: the line holds no LF (a CR can only follow one), so the name
 // goes to the screen in one piece.
@@ -103,7 +104,7 @@ void keep_if_a_name(const unsigned char* line, std::size_t size, bool plain) {
     std::size_t length = static_cast<std::size_t>(static_cast<const unsigned char*>(period) - line) + 4;
     if (length > size) length = size;
     if (length < 4 || length > 12) return;
-    count = count + 1.0f;
+    ++count;
     list_bytes(line, length);
     list_bytes(reinterpret_cast<const unsigned char*>("\r\n"), 2);
     if (!plain && std::memchr(line, '\n', length)) {
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
         read_slowly();
         keep_if_a_name(reinterpret_cast<const unsigned char*>(slow_line.data()), slow_line.size(), false);
     }
-    std::string summary = "All Done!   Processed " + numbers::number_text(count) + "  files(s)";
+    std::string summary = "All Done!   Processed " + numbers::number_text(static_cast<float>(count)) + "  files(s)";
     screen_text(summary.data(), summary.size());
     screen_byte('\r');
     screen_byte('\n');

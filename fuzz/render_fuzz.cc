@@ -17,7 +17,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "screen/testing/terminal_reading.h"
 #include "screen_model.h"
 #include "screen_ops.h"
 
@@ -28,8 +28,6 @@ using fuzz::From;
 using fuzz::Model;
 using fuzz::Op;
 using fuzz::OpKind;
-
-constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // What the terminal showed in a cell before the program started: letters
 // no byte of the PC character set is shown as, so none can pass for the
@@ -109,7 +107,7 @@ int pc_colour(const VTermColor& colour, bool default_colour) {
     if (default_colour) return -1;
     if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
     int index = colour.indexed.idx;
-    return index < 16 ? kPcOfAnsi[index % 8] + (index >= 8 ? 8 : 0) : -2;
+    return index < 16 ? screen::testing::pc_colour_of_ansi(index) : -2;
 }
 
 // The cells the terminal has room for.
@@ -132,7 +130,7 @@ void check_terminal(Emulator& emulator, Model& model, int rows, int columns, con
             // Before the program has used the screen it has set no colours on
             // the terminal: light grey on black is the terminal's own there.
             const bool own_colours = !model.used && expected.attribute == 0x07 && foreground == -1 && background == -1;
-            if (glyph != screen::glyph_of(expected.byte) ||
+            if (glyph != screen::testing::glyph_of(expected.byte) ||
                 (!own_colours && (foreground != (expected.attribute & 0x0f) ||
                                   background != ((expected.attribute >> 4) & 0x07))) ||
                 (shown.attrs.blink != 0) != ((expected.attribute & 0x80) != 0))

@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     int error = 0;
-    float count = -1;
+    namepik::ProcessedCount count = 0;
     {
         namepik::Run run;
         if (room != 0) run.texts.in_use = run.texts.capacity - room;
@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string about = "source " + shown(source.substr(0, 200)) + ", list " + shown(old_list.substr(0, 100));
     check(error == expected_error,
           "ends with " + std::to_string(error) + ", expected " + std::to_string(expected_error) + ": " + about);
-    check(count == static_cast<float>(kept), "count " + std::to_string(count) + ", kept " + std::to_string(kept) + ": " + about);
+    check(count == kept, "count " + std::to_string(count) + ", kept " + std::to_string(kept) + ": " + about);
     const std::string list = file_bytes(list_file);
     const std::string expected_list = model_appended(old_list, added);
     check(list == expected_list, "list file " + shown(list.substr(0, 300)) + ", expected " +

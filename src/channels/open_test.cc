@@ -3,6 +3,10 @@
 
 #include <string>
 #include <csignal>
+#include <cerrno>
+#include <cstring>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
@@ -249,6 +253,40 @@ TEST_F(ChannelOpen, ListFileCreatedByAnotherRunMeanwhileIsOpenedAsItStands) {
         EXPECT_EQ(read_file("OUT.LST"), held_by_the_other ? "OLD.EXE\r\n" : "OLD.EXE\r\nNEW.COM\r\n");
         ASSERT_EQ(unlink("OUT.LST"), 0);
     }
+}
+
+// A block device named as the list file (a mistyped disk partition) is
+// refused as a directory is, and nothing reaches it; as a source too. A
+// loop device over a scratch file stands for the disk.
+TEST_F(ChannelOpen, BlockDeviceIsRefusedAsADirectoryIsAndUntouched) {
+    if (geteuid() != 0) GTEST_SKIP() << "a loop device needs root";
+    int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    if (control < 0) GTEST_SKIP() << "no loop devices here: " << std::strerror(errno);
+    int number = ioctl(control, LOOP_CTL_GET_FREE);
+    ::close(control);
+    if (number < 0) GTEST_SKIP() << "no free loop device: " << std::strerror(errno);
+    const std::string disk(64 * 1024, 'D');
+    write_file("DISK.IMG", std::string("OLD.EXE\r\n\x1A") + disk.substr(10));
+    const std::string before = read_file("DISK.IMG");
+    const std::string device = "/dev/loop" + std::to_string(number);
+    int backing = ::open("DISK.IMG", O_RDWR | O_CLOEXEC);
+    int loop = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(backing, 0);
+    ASSERT_GE(loop, 0) << device;
+    if (ioctl(loop, LOOP_SET_FD, backing) != 0) {
+        ::close(loop);
+        ::close(backing);
+        GTEST_SKIP() << "cannot bind " << device << ": " << std::strerror(errno);
+    }
+    std::string dos_path = "\\dev\\loop" + std::to_string(number);
+    EXPECT_EQ(open_appending(dos_path), 75);
+    EXPECT_EQ(error_of([&] { channels::write_line(table_, 2, "NEW.COM"); }), 52);
+    EXPECT_EQ(open_reading(dos_path), 75);
+    channels::close_all_files(table_);
+    ioctl(loop, LOOP_CLR_FD, 0);
+    ::close(loop);
+    ::close(backing);
+    EXPECT_TRUE(read_file("DISK.IMG") == before);
 }
 
 // A program that is running cannot be written: a sharing violation.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "channels/channels.h"
 #include "core/fatal.h"
@@ -30,10 +31,10 @@ void write_error_report(namepik::Run& run, int code) {
 }
 
 void show_key_prompt(namepik::Run& run) {
-    platform::wait_for_key([&run] {
-        console_write(run, "\r\n");
-        console_write(run, message_text(kKeyPrompt));
-    });
+    std::string prompt = "\r\n";
+    prompt += message_text(kKeyPrompt);
+    platform::wait_for_key([&] { screen::begin_key_wait(run.screen, prompt); });
+    screen::end_key_wait(run.screen);
     console_write(run, "\r\n");
 }
 

@@ -45,7 +45,7 @@ void show_summary(Run& run) {
     driver.call_site = kSiteSummaryText;
     screen::show_text(run.screen, "All Done!   Processed ");
     driver.call_site = kSiteSummaryNumber;
-    screen::show_number(run.screen, driver.processed_count);
+    screen::show_number(run.screen, shown_count(driver.processed_count));
     driver.call_site = kSiteSummaryLine;
     screen::show_line(run.screen, " files(s)");
 }
@@ -78,7 +78,7 @@ void run_name_list(Run& run, core::TextView raw_tail) {
     keep(run, driver.list_path);
 
     set_up_screen(run);
-    driver.processed_count = 0.0f;
+    driver.processed_count = 0;
     driver.call_site = kSiteTextRegion;
     screen::set_text_region(run.screen, kRegionTop, kRegionBottom);
     scan_source(run, driver.source_path, driver.list_path);

@@ -1,6 +1,8 @@
 // The name-list command: the driver and the state it owns for the run.
 #pragma once
 
+#include <cstdint>
+
 #include "channels/channels.h"
 #include "core/text.h"
 #include "namepik/call_sites.h"
@@ -8,12 +10,20 @@
 
 namespace namepik {
 
+// The number of kept names, counted exactly: single precision stops adding
+// one at 16,777,216.
+using ProcessedCount = std::uint64_t;
+
+// The value the summary shows for a count: the nearest single-precision
+// value, which for every count up to 16,777,216 is the count itself.
+inline float shown_count(ProcessedCount count) { return static_cast<float>(count); }
+
 // The driver's values: they live for the whole run.
 struct Driver {
     core::Text command_tail;
     core::Text source_path;
     core::Text list_path;
-    float processed_count = 0.0f;
+    ProcessedCount processed_count = 0;
     CallSite call_site = kSiteStart;  // the call in progress
     core::Text line;                  // where a source line is assembled when it cannot be read in place
 };

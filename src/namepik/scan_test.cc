@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+
+#include "namepik/driver.h"
+#include "numbers/number_text.h"
 
 namespace namepik {
 namespace {
@@ -79,6 +83,34 @@ TEST(CandidateName, KeptExactlyWhenThePeriodIsAtOneToNine) {
         line += ".EXT  trailing";
         EXPECT_EQ(kept(extract_candidate_name(line)), period <= 9) << period;
     }
+}
+
+// The count goes on past 16,777,216, where single precision stops adding
+// one; the summary shows the nearest single-precision value, so every
+// count up to there shows as it always did.
+TEST(ProcessedCount, CountsOnPastTwoToTheTwentyFourAndShowsTheNearestSingle) {
+    struct Case {
+        std::uint64_t count;
+        const char* shown;
+    } cases[] = {
+        {0, " 0"},
+        {1, " 1"},
+        {9999999, " 9999999"},
+        {10000000, " 1E+07"},
+        {16777215, " 1.677722E+07"},
+        {16777216, " 1.677722E+07"},
+        {16777226, " 1.677723E+07"},
+        {27682528, " 2.768253E+07"},
+        {50000000, " 5E+07"},
+        {(std::uint64_t{1} << 40) + 1, " 1.099512E+12"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(numbers::number_text(shown_count(c.count)), c.shown) << c.count;
+    ProcessedCount count = 16777216;
+    ++count;
+    EXPECT_EQ(count, 16777217u);
+    // Ties go to the even neighbour, as the hardware rounds.
+    EXPECT_EQ(shown_count(16777217), 16777216.0f);
+    EXPECT_EQ(shown_count(16777219), 16777220.0f);
 }
 
 }  // namespace

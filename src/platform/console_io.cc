@@ -70,7 +70,12 @@ void wait_for_key(const std::function<void()>& show_prompt) {
     struct termios key_modes;
     if (have_modes) {
         key_modes = saved;
-        key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        // The interrupt and quit characters are keys here; the suspend
+        // character keeps its stop.
+        key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+        key_modes.c_lflag |= ISIG;
+        key_modes.c_cc[VINTR] = _POSIX_VDISABLE;
+        key_modes.c_cc[VQUIT] = _POSIX_VDISABLE;
         key_modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
         key_modes.c_cc[VMIN] = 1;
         key_modes.c_cc[VTIME] = 0;

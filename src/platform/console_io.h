@@ -27,9 +27,10 @@ std::size_t write_all(int fd, const char* bytes, std::size_t size);
 // One byte to standard output in a write of its own; a failure is ignored.
 void console_out(std::uint8_t byte);
 
-// The key wait. Standard input's terminal stops echoing and making signals
-// first; then show_prompt writes the prompt, so from the moment it shows
-// Ctrl-C is a key. A pause of about 200 ms follows, the keys typed so far
+// The key wait. Standard input's terminal stops echoing and making the
+// interrupt and quit signals first (the suspend character still stops the
+// program); then show_prompt writes the prompt, so from the moment it
+// shows Ctrl-C is a key. A pause of about 200 ms follows, the keys typed so far
 // are discarded, one byte is read, and the terminal's modes are put back
 // (also when a termination signal ends the wait). Gives up quietly when
 // input is closed.

@@ -46,8 +46,10 @@ DosFault dos_open(core::TextView prepared, Access access, int& handle,
     if (r.value < 0) return fault_from_errno(r.error, FileStep::kOpen);
     int fd = static_cast<int>(r.value);
     if (open_then_wait) sys_fcntl(fd, F_SETFL, O_RDONLY);
+    // A directory is no file, and neither is a block device: a disk
+    // partition named by mistake must never be written into.
     struct stat info;
-    if (sys_fstat(fd, &info).value >= 0 && S_ISDIR(info.st_mode)) {
+    if (sys_fstat(fd, &info).value >= 0 && (S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode))) {
         sys_close(fd);
         return fault_from_errno(EISDIR, FileStep::kOpen);
     }

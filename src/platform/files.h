@@ -15,7 +15,8 @@ namespace platform {
 
 enum class Access { kRead, kWrite, kReadWrite };
 
-// Opens an existing file. A directory is refused as access denied. Opening
+// Opens an existing file. A directory or a block device is refused as
+// access denied. Opening
 // a FIFO waits for its other end: `before_wait` is called first then.
 DosFault dos_open(core::TextView prepared, Access access, int& handle,
                   const std::function<void()>& before_wait = {});

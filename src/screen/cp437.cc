@@ -71,8 +71,6 @@ constexpr std::array<Utf8, 256> kUtf8 = make_table();
 
 }  // namespace
 
-char32_t glyph_of(std::uint8_t byte) { return code_point(byte); }
-
 std::string_view glyph_utf8(std::uint8_t byte) { return {kUtf8[byte].bytes, kUtf8[byte].length}; }
 
 }  // namespace screen

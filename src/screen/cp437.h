@@ -6,11 +6,8 @@
 
 namespace screen {
 
-// The code point shown for the byte: the graphic glyphs for 01h-1Fh and
-// 7Fh, a blank for 00h, a no-break space for FFh.
-char32_t glyph_of(std::uint8_t byte);
-
-// The same in UTF-8.
+// The glyph shown for the byte, in UTF-8: the graphic glyphs for 01h-1Fh
+// and 7Fh, a blank for 00h, a no-break space for FFh.
 std::string_view glyph_utf8(std::uint8_t byte);
 
 }  // namespace screen

@@ -165,7 +165,7 @@ bool inside_region(const Screen& screen) {
 
 void put_tab(Screen& screen) {
     do put_glyph(screen, ' ');
-    while ((screen.column - 1) % 8 != 0 && screen.column <= screen.columns);
+    while (!is_tab_stop(screen.column) && screen.column <= screen.columns);
 }
 
 void move_right(Screen& screen) {

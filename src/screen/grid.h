@@ -17,6 +17,11 @@ constexpr bool is_acting_byte(std::uint8_t byte) {
     return byte < 0x20 && ((0xf0003e80u >> byte) & 1u) != 0;
 }
 
+// Tab stops stand at columns 1, 9, 17, ... (one more than a multiple of
+// 8), on the grid and in the redirected stream's output column alike.
+constexpr bool is_tab_stop(int column) { return (column - 1) % 8 == 0; }
+constexpr int next_tab_stop(int column) { return ((column - 1) / 8 + 1) * 8 + 1; }
+
 // A grid of the screen's size, every cell as the terminal had it: not known.
 void start_grid(Screen& screen);
 

@@ -56,7 +56,7 @@ inline void output_does_nothing(Screen&, std::uint8_t) {}
 
 // The three outputs.
 extern const Output kStreamOutput;    // redirected.cc
-extern const Output kTerminalOutput;  // renderer.cc
+extern const Output kTerminalOutput;  // terminal_handover.cc
 extern const Output kMemoryOutput;    // model.cc
 
 }  // namespace screen

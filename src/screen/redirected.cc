@@ -4,6 +4,7 @@
 
 #include "core/short_text.h"
 #include "screen/grid.h"
+#include "screen/screen.h"
 
 namespace screen {
 namespace {
@@ -67,6 +68,12 @@ void stream_tab_to_column(Screen& screen, int column) {
 // its arguments are not even looked at.
 void stream_set_text_region(Screen&, int, int) {}
 
+// After a stop the shell has written on the terminal: a waiting key prompt
+// is shown again below what it wrote.
+void stream_take_again(Screen& screen) {
+    if (screen.key_wait) show_console_text(screen, screen.key_prompt);
+}
+
 }  // namespace
 
 void redirected_line_end(Screen& screen) {
@@ -79,7 +86,7 @@ void redirected_byte(Screen& screen, std::uint8_t byte) {
     case 0x00: return;
     case 0x0a:
     case 0x0d: redirected_line_end(screen); return;
-    case 0x09: screen.stream.column = ((screen.stream.column + 8) & ~7) + 1; break;
+    case 0x09: screen.stream.column = next_tab_stop(screen.stream.column); break;
     case 0x0b:
     case 0x0c: screen.stream.column = 1; break;
     default: ++screen.stream.column; break;
@@ -149,7 +156,7 @@ const Output kStreamOutput = {
     .give_back = output_does_nothing,
     .take_new_size = output_does_nothing,
     .release = output_does_nothing,
-    .take_again = output_does_nothing,
+    .take_again = stream_take_again,
 };
 
 }  // namespace screen

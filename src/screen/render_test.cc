@@ -1,8 +1,9 @@
-// The renderer: its output fed into a terminal emulator (libvterm) must
+// The terminal drawing: its output fed into a terminal emulator (libvterm) must
 // show what the grid holds, glyph, colours and cursor, and leave alone what
 // the program never wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -12,7 +13,7 @@ extern "C" {
 }
 
 #include "platform/testing/fake_sys.h"
-#include "screen/cp437.h"
+#include "screen/testing/terminal_reading.h"
 #include "screen/test_support.h"
 
 namespace screen {
@@ -20,8 +21,6 @@ namespace {
 
 using testing::found_at;
 using testing::lay_out_scan_screen;
-
-constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Emulated {
     std::uint32_t glyph;
@@ -95,8 +94,7 @@ protected:
         auto pc = [](const VTermColor& colour, bool default_colour) {
             if (default_colour) return -1;
             if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
-            int index = colour.indexed.idx;
-            return kPcOfAnsi[index % 8] + (index >= 8 ? 8 : 0);
+            return testing::pc_colour_of_ansi(colour.indexed.idx);
         };
         return {cell.chars[0], pc(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)),
                 pc(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)), cell.attrs.blink != 0};
@@ -126,7 +124,7 @@ protected:
                 if (!set_by_program(screen_, row, column)) continue;
                 const Cell& cell = cell_at(screen_, row, column);
                 Emulated shown = at(row, column);
-                ASSERT_EQ(shown.glyph, glyph_of(cell.byte)) << row << "," << column;
+                ASSERT_EQ(shown.glyph, testing::glyph_of(cell.byte)) << row << "," << column;
                 ASSERT_EQ(shown.foreground, cell.attribute & 0x0f) << row << "," << column;
                 ASSERT_EQ(shown.background, (cell.attribute >> 4) & 0x07) << row << "," << column;
                 ASSERT_EQ(shown.blink, (cell.attribute & 0x80) != 0) << row << "," << column;
@@ -284,6 +282,21 @@ TEST_F(Rendered, NothingChangedSendsNothing) {
     show_text(screen_, "X");
     std::string out = flush();
     EXPECT_LT(out.size(), 24u) << out;
+    expect_terminal_shows_grid();
+}
+
+// A listing full of bells rings at most once per frame written: the model
+// still takes every one.
+TEST_F(Rendered, BellsRingAtMostOncePerFrame) {
+    start(25);
+    lay_out_scan_screen(screen_);
+    fake_sys::reset();
+    for (int i = 0; i < 5000; ++i) show_line(screen_, "\a\a\a\a.COM");
+    std::string out = flush();
+    EXPECT_EQ(screen_.bells_rung, 20000);
+    std::size_t bells = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\a'));
+    EXPECT_GE(bells, 1u);
+    EXPECT_LE(bells, fake_sys::write_sizes(fileno(file_)).size());
     expect_terminal_shows_grid();
 }
 

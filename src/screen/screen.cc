@@ -133,6 +133,18 @@ void show_console_text(Screen& screen, core::TextView bytes) {
     flush_screen(screen);
 }
 
+void begin_key_wait(Screen& screen, core::TextView prompt) {
+    show_console_text(screen, prompt);
+    screen.key_prompt.assign(prompt.data(), prompt.size());
+    screen.key_wait = true;
+    flush_screen(screen);
+}
+
+void end_key_wait(Screen& screen) {
+    screen.key_wait = false;
+    screen.key_prompt.clear();
+}
+
 void end_screen(Screen& screen) {
     if (screen.ended) return;
     flush_screen(screen);

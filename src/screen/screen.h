@@ -68,6 +68,12 @@ void show_console_text(Screen& screen, core::TextView bytes);
 // no scroll.
 void follow_console_line_end(Screen& screen);
 
+// The key prompt's wait: the prompt goes out as console text and the
+// cursor shows behind it until the wait ends; a stop meanwhile shows the
+// prompt again once the program is continued.
+void begin_key_wait(Screen& screen, core::TextView prompt);
+void end_key_wait(Screen& screen);
+
 // Run once at every end: region and colours back, cursor shown again.
 void end_screen(Screen& screen);
 

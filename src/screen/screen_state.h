@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
@@ -61,6 +62,11 @@ struct Screen {
     bool used = false;           // a screen operation has run
     bool cursor_hidden = false;  // a clear, write or line end has run
     bool ended = false;
+    // While the key prompt waits: the cursor shows at the print position,
+    // and the prompt, which is kept here, is shown again after a stop by
+    // an output that does not draw the screen again.
+    bool key_wait = false;
+    std::string key_prompt;
     int bells_rung = 0;
     int operations_until_told = 1;  // until the output is told operations are done
 

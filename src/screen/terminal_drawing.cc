@@ -277,7 +277,7 @@ void draw_changes(Screen& screen) {
         terminal.write_in_progress = false;
         forget_terminal(terminal);
     }
-    if (screen.cursor_hidden && !terminal.cursor_hidden) {
+    if (screen.cursor_hidden && !screen.key_wait && !terminal.cursor_hidden) {
         terminal.bytes += terminal.capabilities.cursor_invisible;
         terminal.cursor_hidden = true;
     }
@@ -344,6 +344,10 @@ void bring_terminal_up_to_date(Screen& screen) {
     if (terminal.cursor_row != row || terminal.cursor_column != column) move_cursor(terminal, row, column);
     if (set_by_program(screen, row, column)) set_attribute(terminal, cell_at(screen, row, column).attribute);
     leave_line_drawing(terminal);
+    if (screen.key_wait && terminal.cursor_hidden) {
+        terminal.bytes += terminal.capabilities.cursor_normal;
+        terminal.cursor_hidden = false;
+    }
     write_drawing(screen);
 }
 

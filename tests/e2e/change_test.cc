@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,27 @@ TEST(TerminalChange, ShrunkAndRestoredEndsAsIfNeverResized) {
     EXPECT_EQ(screen_differences(screen, plain_run(40, 25, 80)), "");
     expect_given_back(screen, 25);
     EXPECT_EQ(fed.dir.read("BADFILES.LST"), numbered_lines(40));
+}
+
+// However often the terminal changes size, the screen is drawn again over
+// what it holds, never cleared whole (a clear shows a blank frame, and
+// some terminals keep a copy of the screen in their history for each).
+TEST(TerminalChange, SeveralResizesDrawInPlaceAndEndExact) {
+    FedRun fed(fed_run(25, 80));
+    ASSERT_GE(fed.feed, 0);
+    ASSERT_TRUE(fed.feed_names(1, 30));
+    int first = 31;
+    for (auto [rows, columns] : {std::pair{20, 60}, std::pair{24, 100}, std::pair{22, 70}, std::pair{25, 80}}) {
+        fed.session->resize(rows, columns);
+        ASSERT_TRUE(fed.feed_names(first, 5));
+        first += 5;
+    }
+    TerminalScreen screen = fed.finish();
+    EXPECT_EQ(screen.outcome.exit_status, 0);
+    for (const char* clear : {"\x1b[2J", "\x1b[J", "\x1b[H\x1b[2J"})
+        EXPECT_EQ(screen.output.find(clear), std::string::npos) << clear;
+    EXPECT_EQ(screen_differences(screen, plain_run(first - 1, 25, 80)), "");
+    expect_given_back(screen, 25);
 }
 
 // The terminal brings rows back from its history when it grows, moving
@@ -369,6 +391,65 @@ TEST(TerminalChange, ResizedWhileTheKeyPromptWaitsTheScreenIsDrawnAgain) {
     EXPECT_EQ(screen.outcome.exit_status, 53);
     EXPECT_EQ(screen_differences(screen, rows, colours), "");
     expect_given_back(screen, 8);
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// While the key prompt waits, the cursor shows behind it.
+TEST(KeyPrompt, ShowsTheCursorWhileItWaits) {
+    ScratchDir dir;
+    TerminalRun run;
+    run.args = {"NONE.TXT"};
+    TerminalSession session(dir, run);
+    ASSERT_TRUE(session.read_until_shown("Hit any key to return to system"));
+    session.read_until_quiet(400);
+    TerminalScreen waiting = session.screen();
+    EXPECT_TRUE(waiting.cursor_visible);
+    EXPECT_EQ(waiting.cursor_row, 7);
+    EXPECT_EQ(waiting.cursor_column, 32);
+    TerminalScreen screen = session.finish();
+    EXPECT_EQ(screen.outcome.exit_status, 53);
+    expect_given_back(screen, 8);
+}
+
+// Ctrl-Z typed at the key prompt stops the program as at any other moment
+// (Ctrl-C stays a key there); continued, the prompt shows again and waits
+// for its key, on a drawn terminal and on one that gets the plain stream.
+TEST(KeyPrompt, CtrlZStopsAndThePromptWaitsAgainAfterTheContinue) {
+    for (const char* term : {"TERM=xterm-256color", "TERM=dumb"}) {
+        SCOPED_TRACE(term);
+        ScratchDir dir;
+        TerminalRun run;
+        run.args = {"NONE.TXT"};
+        run.environment = {term};
+        run.under_shell = true;
+        run.shell_on_stop = "\r\n[1]+  Stopped\r\n";
+        TerminalSession session(dir, run);
+        ASSERT_TRUE(session.read_until_shown("Hit any key to return to system"));
+        session.read_until_quiet(400);  // past the prompt's pause
+        session.type("\x1a");
+        ASSERT_TRUE(session.read_until("Stopped"));
+        session.read_until_quiet(100);
+        EXPECT_TRUE(session.screen().modes_as_found);
+        EXPECT_TRUE(session.screen().cursor_visible);
+
+        session.bring_to_foreground();
+        ASSERT_TRUE(session.read_until("Hit any key to return to system"));
+        session.read_until_quiet(400);
+        TerminalScreen waiting = session.screen();
+        EXPECT_FALSE(session.echo_on());
+        EXPECT_TRUE(waiting.cursor_visible);
+        EXPECT_EQ(waiting.row_text(waiting.cursor_row), "Hit any key to return to system");
+        EXPECT_EQ(waiting.cursor_column, 32);
+        TerminalScreen screen = session.finish();
+        EXPECT_EQ(screen.outcome.exit_status, 53);
+        EXPECT_FALSE(screen.ended_before_late_keys);
+        EXPECT_TRUE(screen.modes_as_found);
+    }
 }
 
 }  // namespace

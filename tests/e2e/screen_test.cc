@@ -192,15 +192,17 @@ TEST(TerminalScreen, KeysTypedBeforeThePromptHasWaitedDoNotEndIt) {
     EXPECT_EQ(screen.output.find("abc"), std::string::npos);
 }
 
-TEST(TerminalScreen, CtrlCAtThePromptIsAKey) {
-    ScratchDir dir;
-    TerminalRun run;
-    run.args = {"NONE.TXT"};
-    run.keys_at_prompt = "\x03";
-    TerminalScreen screen = run_in_terminal(dir, run);
-    EXPECT_EQ(screen.outcome.exit_status, 53);
-    EXPECT_EQ(screen.outcome.signal, 0);
-    EXPECT_EQ(screen.cursor_row, 8);
+TEST(TerminalScreen, CtrlCAndCtrlBackslashAtThePromptAreKeys) {
+    for (const char* key : {"\x03", "\x1c"}) {
+        ScratchDir dir;
+        TerminalRun run;
+        run.args = {"NONE.TXT"};
+        run.keys_at_prompt = key;
+        TerminalScreen screen = run_in_terminal(dir, run);
+        EXPECT_EQ(screen.outcome.exit_status, 53);
+        EXPECT_EQ(screen.outcome.signal, 0);
+        EXPECT_EQ(screen.cursor_row, 8);
+    }
 }
 
 

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "screen/testing/terminal_reading.h"
+
 extern "C" {
 #include <vterm.h>
 }
@@ -158,11 +160,7 @@ std::string TerminalScreen::row_text(int row) const {
     return text;
 }
 
-int pc_colour_of(int terminal_index) {
-    static const int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    if (terminal_index < 0 || terminal_index > 15) return terminal_index;
-    return kPcOfAnsi[terminal_index % 8] + (terminal_index >= 8 ? 8 : 0);
-}
+int pc_colour_of(int terminal_index) { return screen::testing::pc_colour_of_ansi(terminal_index); }
 
 Colours colours_at(const TerminalScreen& screen, int row, int column) {
     const TerminalCell& cell = screen.at(row, column);
