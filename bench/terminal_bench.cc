@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -213,9 +214,27 @@ int main(int argc, char** argv) {
                 median(terminal, system), median(terminal, [](const RunResult& r) { return r.terminal_bytes; }),
                 median(terminal, other_writes));
     std::printf("ratio terminal / redirected: %.3f\n", on_terminal / on_null);
+    // Screen text goes out in blocks of 64 KiB, but console text (a failure
+    // report) one byte per write, as the console always takes it: a run that
+    // ends with a report is allowed a write for each of that line's bytes.
+    // Such a run has measured nothing, and says so.
+    std::string written;
+    {
+        std::ifstream in(text_file, std::ios::binary);
+        written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    long long console_bytes = 0;
+    std::size_t report = written.rfind(" in module NAMEPIK  at address ");
+    if (report != std::string::npos) {
+        std::size_t line = written.rfind('\n', report);
+        line = line == std::string::npos ? 0 : line + 1;
+        console_bytes = static_cast<long long>(written.size() - line);
+        std::printf("the run ended with a failure report, so the times above are not a scan's: %s\n",
+                    written.substr(line, written.find('\r', line) - line).c_str());
+    }
     std::printf("redirected into a file: %lld screen bytes in %lld writes (at most %lld allowed)\n",
                 static_cast<long long>(text.st_size), to_file.writes - list_writes,
-                static_cast<long long>(text.st_size) / 65536 + 16);
+                (static_cast<long long>(text.st_size) - console_bytes) / 65536 + 16 + console_bytes);
     unlink(text_file.c_str());
 
     unlink((dir + "/BADFILES.LST").c_str());

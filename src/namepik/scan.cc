@@ -32,6 +32,12 @@ std::size_t kept_name_length(std::size_t line_size, std::size_t period) {
 
 namespace {
 
+struct FoundName {
+    const char* bytes;
+    std::size_t length;
+};
+constexpr std::size_t kBatchLines = 64;
+
 void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     Driver& driver = run.driver;
     ++driver.processed_count;
@@ -72,10 +78,24 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
             if (std::size_t length = kept_name_length(line)) keep_name(run, list, core::first_chars(line, length));
             continue;
         }
-        do {
-            if (std::size_t length = kept_name_length(buffered.text.size(), buffered.period))
-                keep_name(run, list, core::first_chars(buffered.text, length));
-        } while (channels::next_buffered_line(buffer, buffered));
+        // In two passes over a few lines at a time: the names are found,
+        // then kept. Whether a line gives a name follows no pattern a
+        // branch could learn, so the first pass decides it without one; the
+        // second keeps them in their order, so every write falls where it
+        // would if each name were kept as its line was read.
+        bool more = true;
+        while (more) {
+            FoundName found[kBatchLines];
+            std::size_t names = 0;
+            for (std::size_t lines = 0; more && lines < kBatchLines; ++lines) {
+                std::size_t length = kept_name_length(buffered.text.size(), buffered.period);
+                found[names] = {buffered.text.data(), length};
+                names += length != 0;
+                more = channels::next_buffered_line(buffer, buffered);
+            }
+            for (std::size_t name = 0; name < names; ++name)
+                keep_name(run, list, core::TextView(found[name].bytes, found[name].length));
+        }
     }
 }
 

@@ -17,6 +17,10 @@ namespace {
 using testing::error_of;
 using testing::row_text;
 
+// The size of the blocks redirected text is written in, as standard output
+// sees them.
+constexpr std::size_t kBlock = 64 * 1024;
+
 fake_sys::Rule write_rule(int fd, int error, long long limit_size) {
     fake_sys::Rule rule;
     rule.name = "write";
@@ -183,13 +187,11 @@ TEST_F(Redirected, ShortWriteIsCompletedAndFailedWriteLosesOnlyItsBytes) {
 TEST_F(Redirected, LargeOutputGoesOutInBufferSizedWrites) {
     int fd = fileno(file_);
     std::string name(12, 'n');
-    std::size_t lines = 2 * kRedirectedBufferBytes / 14 + 10;
+    std::size_t lines = 2 * kBlock / 14 + 10;
     for (std::size_t i = 0; i < lines; ++i) show_line(screen_, name);
     std::string all = output();
     EXPECT_EQ(all.size(), lines * 14);
-    std::vector<std::size_t> sizes = fake_sys::write_sizes(fd);
-    ASSERT_EQ(sizes.size(), 3u);
-    EXPECT_EQ(sizes[0], kRedirectedBufferBytes);
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{kBlock, kBlock, lines * 14 - 2 * kBlock}));
 }
 
 // Texts are taken in runs of plain bytes; the stream, the output column and
@@ -211,7 +213,7 @@ TEST_F(Redirected, TextInRunsGivesTheSameBytesAndWritesAsByteByByte) {
         return (seed >> 16) % below;
     };
     std::size_t total = 0;
-    while (total < 3 * kRedirectedBufferBytes) {
+    while (total < 3 * kBlock) {
         std::string text(next(300), 'n');
         for (char& byte : text)
             if (next(8) == 0) byte = specials[next(sizeof specials)];
@@ -242,13 +244,97 @@ TEST_F(Redirected, TextInRunsGivesTheSameBytesAndWritesAsByteByByte) {
 
 TEST_F(Redirected, LineEndAcrossTheBufferEdgeIsSplitWhereTheBufferFills) {
     int fd = fileno(file_);
-    show_text(screen_, std::string(kRedirectedBufferBytes - 1, 'a'));
+    show_text(screen_, std::string(kBlock - 1, 'a'));
     end_line(screen_);
-    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{kRedirectedBufferBytes}));
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{kBlock}));
     std::string all = output();
-    EXPECT_EQ(all.size(), kRedirectedBufferBytes + 1);
-    EXPECT_EQ(all.substr(kRedirectedBufferBytes - 2), "a\r\n");
-    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{kRedirectedBufferBytes, 1}));
+    EXPECT_EQ(all.size(), kBlock + 1);
+    EXPECT_EQ(all.substr(kBlock - 2), "a\r\n");
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{kBlock, 1}));
+}
+
+// A line shown whole (as the scan shows each name, most of them copied in
+// one piece) against its text and its line end shown one after the other:
+// the same bytes, the same column and the same writes, with names of every
+// length meeting the block's edge at every place, names with control bytes,
+// and a column left past 1 by a text before them; each write made at the
+// line whose bytes fill the block.
+TEST_F(Redirected, LinesShownWholeGiveTheSameBytesAndWritesAsTextThenLineEnd) {
+    std::FILE* other = std::tmpfile();
+    ASSERT_NE(other, nullptr);
+    Screen apart;
+    ScreenStart found;
+    found.redirected = true;
+    start_screen_with(apart, found);
+    apart.console.output_handle = fileno(other);
+
+    const char specials[] = {'\0', '\t', '\n', '\v', '\f', '\r', '\x0e', '\x1b', '\xff', '.'};
+    unsigned seed = 11;
+    auto next = [&seed](unsigned below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (std::size_t line = 0; line < 3 * kBlock / 12; ++line) {
+        std::string name(next(21), 'N');
+        for (char& byte : name)
+            if (next(12) == 0) byte = specials[next(sizeof specials)];
+        if (next(50) == 0) {
+            std::string before(next(90), 'b');
+            show_text(screen_, before);
+            show_text(apart, before);
+        }
+        show_line(screen_, name);
+        show_text(apart, name);
+        end_line(apart);
+        ASSERT_EQ(screen_.stream.column, apart.stream.column) << line;
+        // Each write when the block fills, not later.
+        ASSERT_EQ(fake_sys::write_sizes(fileno(file_)).size(), fake_sys::write_sizes(fileno(other)).size()) << line;
+    }
+    EXPECT_EQ(fake_sys::write_sizes(fileno(file_)), fake_sys::write_sizes(fileno(other)));
+    EXPECT_GE(fake_sys::write_sizes(fileno(file_)).size(), 3u);
+    std::string whole = output();
+    flush_screen(apart);
+    std::string bytes;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        ssize_t got = pread(fileno(other), buffer, sizeof buffer, at);
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+    EXPECT_EQ(whole, bytes);
+    std::fclose(other);
+}
+
+// A line whose end falls one byte before the block's edge, on it and one
+// byte past it: the block goes out with the line that fills it, whole or
+// one at a time.
+TEST_F(Redirected, LineShownWholeAtTheBlockEdgeWritesWhereTheBlockFills) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        for (int past_edge : {-1, 0, 1}) {
+            SCOPED_TRACE(::testing::Message() << length << " bytes, " << past_edge << " past the edge");
+            fake_sys::reset();
+            std::FILE* files[2] = {std::tmpfile(), std::tmpfile()};
+            Screen screens[2];
+            for (int way = 0; way < 2; ++way) {
+                ScreenStart found;
+                found.redirected = true;
+                start_screen_with(screens[way], found);
+                screens[way].console.output_handle = fileno(files[way]);
+                // Before the name, a line that leaves the column at 1 and
+                // puts the name's line end where it should be.
+                std::size_t before = static_cast<std::size_t>(static_cast<long>(kBlock) + past_edge) - length - 4;
+                show_text(screens[way], std::string(before, 'b'));
+                end_line(screens[way]);
+            }
+            std::string name(length, 'N');
+            show_line(screens[0], name);
+            show_text(screens[1], name);
+            end_line(screens[1]);
+            EXPECT_EQ(fake_sys::write_sizes(fileno(files[0])), fake_sys::write_sizes(fileno(files[1])));
+            for (std::FILE* file : files) std::fclose(file);
+        }
+    }
 }
 
 }  // namespace
