@@ -113,7 +113,10 @@ void set_text_region(Screen& screen, int top, int bottom) { screen.output->set_t
 
 void show_number(Screen& screen, float value) { show_text(screen, number_text(value) + " "); }
 
-void flush_screen(Screen& screen) { screen.output->flush(screen); }
+void flush_screen(Screen& screen) {
+    settle_lines(screen);
+    screen.output->flush(screen);
+}
 
 void follow_console_line_end(Screen& screen) {
     screen.column = 1;
@@ -162,6 +165,7 @@ void end_screen(Screen& screen) {
 
 void give_back_terminal(Screen& screen) {
     if (screen.ended) return;
+    settle_lines(screen);
     screen.output->give_back(screen);
 }
 
