@@ -19,7 +19,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "screen/number_text.h"
+#include "numbers/number_text.h"
 
 namespace {
 
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
         read_slowly();
         keep_if_a_name(reinterpret_cast<const unsigned char*>(slow_line.data()), slow_line.size(), false);
     }
-    std::string summary = "All Done!   Processed " + screen::number_text(static_cast<float>(count)) + "  files(s)";
+    std::string summary = "All Done!   Processed " + numbers::number_text(static_cast<float>(count)) + "  files(s)";
     screen_text(summary.data(), summary.size());
     screen_byte('\r');
     screen_byte('\n');

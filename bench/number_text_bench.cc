@@ -4,12 +4,12 @@
 
 #include <limits>
 
-#include "screen/number_text.h"
+#include "numbers/number_text.h"
 
 namespace {
 
 void number_text_of(benchmark::State& state, float value) {
-    for (auto _ : state) benchmark::DoNotOptimize(screen::number_text(value));
+    for (auto _ : state) benchmark::DoNotOptimize(numbers::number_text(value));
 }
 
 BENCHMARK_CAPTURE(number_text_of, count_1234, 1234.0f);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "screen/number_text.h"
+#include "numbers/number_text.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08x", bits);
 
-    const std::string text = screen::number_text(value);
+    const std::string text = numbers::number_text(value);
     const std::string expected = expected_text(value);
     check(text == expected, std::string("bits ") + hex + ": " + fuzz::shown(text) + ", expected " +
                                 fuzz::shown(expected));

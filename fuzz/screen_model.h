@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/number_text.h"
+#include "numbers/number_text.h"
 #include "screen_ops.h"
 
 namespace fuzz {
@@ -213,7 +213,7 @@ struct Model {
             top = std::min(op.a, bottom);
             row = top, column = 1;
             break;
-        case OpKind::kNumber: text(screen::number_text(op.number) + " "); break;
+        case OpKind::kNumber: text(numbers::number_text(op.number) + " "); break;
         case OpKind::kConsoleText: console_text(console_bytes(op)); break;
         case OpKind::kFlush: break;
         case OpKind::kResize: break;  // the caller takes the program's state

@@ -182,6 +182,12 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
         struct rlimit limit = {in_use + (4u << 20), in_use + (4u << 20)};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(240);
+        // Under an emulator (qemu-user) the limit may be taken and ignored,
+        // and the loop below would fill the machine.
+        if (void* beyond = malloc(64u << 20)) {
+            free(beyond);
+            _exit(243);
+        }
         std::vector<void*> blocks;
         blocks.reserve(1 << 16);
         while (void* block = malloc(16 * 1024)) blocks.push_back(block);
@@ -193,6 +199,7 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         if (opened == 7 && error_of([&] { channels::source_at_end(table, 1); }) != 52) _exit(242);
         core::raise_error(opened);
     });
+    if (error == 243) GTEST_SKIP() << "the address-space limit does not take here (as under qemu-user)";
     EXPECT_EQ(error, 7);
 }
 
@@ -271,6 +278,10 @@ TEST_F(ChannelOpen, BlockDeviceIsRefusedAsADirectoryIsAndUntouched) {
         ::close(backing);
         GTEST_SKIP() << "cannot bind " << device << ": " << std::strerror(errno);
     }
+    // Let go with the last descriptor, whatever the test meets on the way.
+    struct loop_info64 status {};
+    status.lo_flags = LO_FLAGS_AUTOCLEAR;
+    ioctl(loop, LOOP_SET_STATUS64, &status);
     std::string dos_path = "\\dev\\loop" + std::to_string(number);
     EXPECT_EQ(open_appending(dos_path), 75);
     EXPECT_EQ(error_of([&] { channels::write_line(table_, 2, "NEW.COM"); }), 52);

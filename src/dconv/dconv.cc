@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "screen/number_text.h"
+#include "numbers/number_text.h"
 
 namespace dconv {
 namespace {
@@ -62,7 +62,7 @@ core::Text day_number_text(const Date& date, MonthTable& month_table) {
     const auto day_number = static_cast<float>(std::floor(days));
 
     // The sign place goes: a negative day number shows as its digits.
-    return screen::number_text(day_number).substr(1);
+    return numbers::number_text(day_number).substr(1);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "namepik/driver.h"
-#include "screen/number_text.h"
+#include "numbers/number_text.h"
 
 namespace namepik {
 namespace {
@@ -104,7 +104,7 @@ TEST(ProcessedCount, CountsOnPastTwoToTheTwentyFourAndShowsTheNearestSingle) {
         {50000000, " 5E+07"},
         {(std::uint64_t{1} << 40) + 1, " 1.099512E+12"},
     };
-    for (const Case& c : cases) EXPECT_EQ(screen::number_text(shown_count(c.count)), c.shown) << c.count;
+    for (const Case& c : cases) EXPECT_EQ(numbers::number_text(shown_count(c.count)), c.shown) << c.count;
     ProcessedCount count = 16777216;
     ++count;
     EXPECT_EQ(count, 16777217u);

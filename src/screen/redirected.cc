@@ -150,6 +150,7 @@ const Output kStreamOutput = {
     .scrolled = output_does_nothing,
     .bell = output_does_nothing,
     .operation_done = output_does_nothing,
+    .frame_due = output_never_draws,
     .console_byte = output_does_nothing,
     .flush = write_redirected,
     .end = output_does_nothing,

@@ -8,7 +8,7 @@
 #include "platform/console_io.h"
 #include "screen/grid.h"
 #include "screen/model.h"
-#include "screen/number_text.h"
+#include "numbers/number_text.h"
 #include "screen/redirected.h"
 #include "screen/terminal_output.h"
 #include "screen/screen_state.h"
@@ -113,9 +113,12 @@ void tab_to_column(Screen& screen, int column) { screen.output->tab_to_column(sc
 
 void set_text_region(Screen& screen, int top, int bottom) { screen.output->set_text_region(screen, top, bottom); }
 
-void show_number(Screen& screen, float value) { show_text(screen, number_text(value) + " "); }
+void show_number(Screen& screen, float value) { show_text(screen, numbers::number_text(value) + " "); }
 
-void flush_screen(Screen& screen) { screen.output->flush(screen); }
+void flush_screen(Screen& screen) {
+    settle_lines(screen);
+    screen.output->flush(screen);
+}
 
 void follow_console_line_end(Screen& screen) {
     screen.column = 1;
@@ -164,6 +167,7 @@ void end_screen(Screen& screen) {
 
 void give_back_terminal(Screen& screen) {
     if (screen.ended) return;
+    settle_lines(screen);
     screen.output->give_back(screen);
 }
 

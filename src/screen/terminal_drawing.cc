@@ -314,12 +314,15 @@ void terminal_bell(Screen& screen) {
     terminal.bell_due = true;
 }
 
+bool frame_due(Screen& screen) {
+    return platform::milliseconds_now() - screen.terminal.last_written_ms >= kDrawIntervalMs;
+}
+
 // Draws and writes when the last write is long enough ago. The model
 // calls it once per so many operations (end_operation).
 void draw_if_due(Screen& screen) {
-    Terminal& terminal = screen.terminal;
     if (!model_changed(screen)) return;
-    if (platform::milliseconds_now() - terminal.last_written_ms < kDrawIntervalMs) return;
+    if (!frame_due(screen)) return;
     draw_changes(screen);
     write_drawing(screen);
 }

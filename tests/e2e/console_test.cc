@@ -18,12 +18,6 @@
 namespace e2e {
 namespace {
 
-long long now_ms() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
 struct Pty {
     int master = -1, slave = -1;
     Pty() {
@@ -49,8 +43,7 @@ pid_t start(const ScratchDir& dir, int input, int output, const char* arg) {
         dup2(input, STDIN_FILENO);
         dup2(output, STDOUT_FILENO);
         for (int fd = 3; fd < 64; ++fd) close(fd);
-        execl(NAMEPIK_BINARY, NAMEPIK_BINARY, arg, static_cast<char*>(nullptr));
-        _exit(127);
+        exec_namepik({arg});
     }
     return child;
 }
@@ -112,8 +105,7 @@ TEST(Console, ClosedStandardHandlesAreNeverTakenByTheFiles) {
         if (chdir(dir.path.c_str()) != 0) _exit(120);
         for (int fd = 0; fd < 64; ++fd)
             if (fd != STDERR_FILENO) close(fd);
-        execl(NAMEPIK_BINARY, NAMEPIK_BINARY, "SRC.TXT", static_cast<char*>(nullptr));
-        _exit(127);
+        exec_namepik({"SRC.TXT"});
     }
     int status = wait_status(child, 10000);
     ASSERT_TRUE(WIFEXITED(status));

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,30 @@ std::string read_all(int fd) {
 }
 
 }  // namespace
+
+long long now_ms() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+void exec_namepik(const std::vector<std::string>& args) {
+    // NAMEPIK_EMULATOR: the emulator's command, its words separated by '|'.
+    std::vector<std::string> words;
+    std::string emulator = NAMEPIK_EMULATOR;
+    for (std::size_t at = 0; !emulator.empty() && at != std::string::npos;) {
+        std::size_t end = emulator.find('|', at);
+        words.push_back(emulator.substr(at, end == std::string::npos ? end : end - at));
+        at = end == std::string::npos ? end : end + 1;
+    }
+    words.push_back(NAMEPIK_BINARY);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
 
 ScratchDir::ScratchDir() {
     char name[] = "/tmp/np.XXXXXX";
@@ -123,12 +148,7 @@ Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& 
             setrlimit(resource, &limit);
         }
         if (options.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(NAMEPIK_BINARY));
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(NAMEPIK_BINARY, argv.data());
-        _exit(127);
+        exec_namepik(args);
     }
     close(in[0]);
     close(out[1]);

@@ -57,6 +57,14 @@ Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& 
                          const RunOptions& options = {});
 Outcome wait_for(Running& running);
 
+// The steady clock in milliseconds, for the tests' deadlines.
+long long now_ms();
+
+// In a child: replaces it with build/namepik and these arguments. A
+// cross-built program is started through its emulator (qemu-user), which
+// the machine does not call by itself.
+[[noreturn]] void exec_namepik(const std::vector<std::string>& args);
+
 // The redirected output of a scan run: banner, empty line, progress line,
 // the given lines, each ended by CR LF.
 std::string scan_output(const std::vector<std::string>& lines);

@@ -115,6 +115,8 @@ TEST(Robustness, TooLittleMemoryIsTheStartUpOutOfMemoryOrAWholeRun) {
             Outcome answered = run_redirected(dir, {"--version"}, options);
             if (answered.exit_status == 0 && answered.output.rfind("namepik ", 0) == 0) break;
         }
+        if (floor == limit.step)
+            GTEST_SKIP() << "the " << limit.name << " limit does not take here (as under qemu-user)";
         int started = 0, refused = 0;
         for (long bytes = floor; bytes < floor + (limit.step * 128); bytes += limit.step) {
             dir.write("SRC.TXT", numbered_lines(200));

@@ -21,6 +21,27 @@ namespace {
 
 // Runs a scan of a FIFO that goes silent after two names, sends the signal
 // while the program waits for more, and checks the clean end.
+// Whether a signal sent to a child that waits for it arrives there: under
+// an emulator (qemu-user) the real-time signals it keeps for itself do not.
+bool signal_reaches_another_process(int signal_number) {
+    sigset_t only, old;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_BLOCK, &only, &old);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        int got = 0;
+        _exit(sigwait(&only, &got) == 0 && got == signal_number ? 0 : 1);
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (child < 0) return false;
+    kill(child, signal_number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void expect_clean_end_by(int signal_number) {
     ScratchDir dir;
     ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);
@@ -56,10 +77,20 @@ TEST(Signals, TerminationWhileWaitingOnASilentPipeKeepsTheNames) {
 // Every signal whose default action would end the process mid-block is a
 // termination signal like SIGTERM: the buffered names reach the list file.
 TEST(Signals, EveryOtherSignalThatEndsTheProcessEndsTheRunCleanly) {
+    std::vector<int> not_passed;
     for (int signal_number : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU,
                               SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
         SCOPED_TRACE(signal_number);
+        if (!signal_reaches_another_process(signal_number)) {
+            not_passed.push_back(signal_number);
+            continue;
+        }
         expect_clean_end_by(signal_number);
+    }
+    if (!not_passed.empty()) {
+        std::string numbers;
+        for (int number : not_passed) numbers += " " + std::to_string(number);
+        GTEST_SKIP() << "signals" << numbers << " do not pass between two processes here (as under qemu-user)";
     }
 }
 
@@ -147,8 +178,7 @@ struct StoppedTerminalRun {
             close(slave);
             if (nonblocking) fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
             if (chdir(dir.path.c_str()) != 0) _exit(120);
-            execl(NAMEPIK_BINARY, NAMEPIK_BINARY, "FEED.TXT", static_cast<char*>(nullptr));
-            _exit(127);
+            exec_namepik({"FEED.TXT"});
         }
         feed = open((dir.path + "/FEED.TXT").c_str(), O_WRONLY);
         ASSERT_GE(feed, 0);

@@ -23,12 +23,6 @@ extern "C" {
 namespace e2e {
 namespace {
 
-long long now_ms() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
 struct Emulator {
     VTerm* vt;
     VTermScreen* screen;
@@ -238,12 +232,7 @@ void write_all(int fd, const std::string& bytes) {
 
 // In the child: the program itself, with the run's arguments.
 [[noreturn]] void exec_program(const TerminalRun& run) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(NAMEPIK_BINARY));
-    for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(NAMEPIK_BINARY, argv.data());
-    _exit(127);
+    exec_namepik(run.args);
 }
 
 // The job-control shell: starts the program as a job, and when the job

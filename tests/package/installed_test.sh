@@ -3,9 +3,11 @@
 # run from there on the example listing, its version and manual page read.
 # Where hardening-check and lintian are installed (make repro installs
 # them), they look at the package too.
-#   installed_test.sh BUILD_DIR VERSION EXAMPLE_LISTING ARCHITECTURE
+# A cross build's program runs through the emulator named after them.
+#   installed_test.sh BUILD_DIR VERSION EXAMPLE_LISTING ARCHITECTURE [EMULATOR...]
 set -euo pipefail
 build=$1 version=$2 listing=$3 architecture=${4:-$(dpkg --print-architecture)}
+emulator=("${@:5}")
 
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -37,13 +39,14 @@ if command -v file >/dev/null; then
   file -L "$program" | grep -q ", stripped" || fail "the installed program is not stripped: $(file -L "$program")"
 fi
 
-[ "$("$program" --help | head -n 1)" = "NAMEPIK V1.0" ] || fail "--help does not give the usage text"
-answer=$("$program" --version)
+run=("${emulator[@]}" "$program")
+[ "$("${run[@]}" --help | head -n 1)" = "NAMEPIK V1.0" ] || fail "--help does not give the usage text"
+answer=$("${run[@]}" --version)
 [ "$answer" = "namepik $version" ] || fail "--version says '$answer', not 'namepik $version'"
 
 mkdir "$root/run"
 cp "$docs/examples/LISTING.TXT" "$root/run/"
-(cd "$root/run" && "$program" listing.txt >output </dev/null)
+(cd "$root/run" && "${run[@]}" listing.txt >output </dev/null)
 printf '%s\r\n' COMMAND.COM AUTOEXEC.BAT CONFIG.SYS HIMEM.SYS MOUSE.COM NAMEPIK.EXE SCAN.DAT TREE.COM \
   'A:\SETUP.EXE' 'B:\GAME.EXE' '   X.COM' INSTALL.EXE WINWORD.EXE .BAT LOGIN.C >"$root/expected.lst"
 cmp "$root/expected.lst" "$root/run/BADFILES.LST" || fail "BADFILES.LST is not the example's fifteen names"

@@ -1,4 +1,4 @@
-#include "screen/number_text.h"
+#include "numbers/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using screen::number_text;
+using numbers::number_text;
 
 struct Case {
     float value;

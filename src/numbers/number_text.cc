@@ -1,6 +1,6 @@
 // The number text: the exact decimal digits of the value, cut to sixteen,
 // rounded half up to seven, shown in fixed or exponent form.
-#include "screen/number_text.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace screen {
+namespace numbers {
 namespace {
 
 constexpr std::size_t kDigitsTaken = 16;
@@ -159,4 +159,4 @@ core::Text number_text(float value) {
     return text + fixed_form(shown);
 }
 
-}  // namespace screen
+}  // namespace numbers

@@ -3,7 +3,7 @@
 
 #include "core/text.h"
 
-namespace screen {
+namespace numbers {
 
 // A sign place ("-" or a blank), then at most seven significant digits in
 // fixed form (" 1234.5", " .5") or, when the digits reach more than seven
@@ -13,4 +13,4 @@ namespace screen {
 // " 1.#INF", " 1.#NAN" and, for the default NaN, "-1.#IND".
 core::Text number_text(float value);
 
-}  // namespace screen
+}  // namespace numbers
