@@ -278,6 +278,10 @@ TEST_F(ChannelOpen, BlockDeviceIsRefusedAsADirectoryIsAndUntouched) {
         ::close(backing);
         GTEST_SKIP() << "cannot bind " << device << ": " << std::strerror(errno);
     }
+    // Let go with the last descriptor, whatever the test meets on the way.
+    struct loop_info64 status {};
+    status.lo_flags = LO_FLAGS_AUTOCLEAR;
+    ioctl(loop, LOOP_SET_STATUS64, &status);
     std::string dos_path = "\\dev\\loop" + std::to_string(number);
     EXPECT_EQ(open_appending(dos_path), 75);
     EXPECT_EQ(error_of([&] { channels::write_line(table_, 2, "NEW.COM"); }), 52);

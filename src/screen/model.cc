@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/fatal.h"
+#include "core/short_text.h"
 #include "screen/grid.h"
 
 namespace screen {
@@ -25,7 +27,33 @@ void end_operation(Screen& screen) {
     screen.output->operation_done(screen);
 }
 
+void settle_lines(Screen& screen) {
+    Screen::LinesToShow& lines = screen.lines_to_show;
+    if (lines.count == 0) return;
+    // Each line scrolled the region once; past its height, more scrolls
+    // bring in only blank rows, and the output makes no more of them.
+    int top = screen.region_top, bottom = screen.region_bottom;
+    std::uint64_t height = static_cast<std::uint64_t>(bottom - top + 1);
+    int scrolls = static_cast<int>(std::min(lines.count, height));
+    for (int scroll = 0; scroll < scrolls; ++scroll) scroll_up(screen, top, bottom, screen.attribute);
+    // The last lines, on the rows above the blank bottom row, oldest first.
+    int shown = static_cast<int>(std::min(lines.count, static_cast<std::uint64_t>(lines.slots)));
+    int slot = (lines.next - shown + lines.slots) % lines.slots;
+    for (int line = 0; line < shown; ++line) {
+        screen.row = bottom - shown + line;
+        screen.column = 1;
+        std::size_t start = static_cast<std::size_t>(slot) * static_cast<std::size_t>(screen.columns);
+        put_text(screen, core::TextView(lines.texts.data() + start, static_cast<std::size_t>(lines.lengths[slot])));
+        slot = slot + 1 == lines.slots ? 0 : slot + 1;
+    }
+    screen.row = bottom;
+    screen.column = 1;
+    lines.count = 0;
+    lines.next = 0;
+}
+
 void begin_operation(Screen& screen, bool hides_cursor) {
+    settle_lines(screen);
     if (!screen.used) {
         screen.used = true;
         if (screen.pending_scroll) {
@@ -52,6 +80,54 @@ void model_end_line(Screen& screen) {
 void model_show_line(Screen& screen, core::TextView text) {
     model_show_text(screen, text);
     model_end_line(screen);
+}
+
+namespace {
+
+bool has_acting_byte(core::TextView text) {
+    // Acting bytes all lie below 20h, which names seldom hold.
+    if (core::is_short_text(text.size()) && !core::short_text_has_byte_below(text, 0x20)) return false;
+    return std::any_of(text.begin(), text.end(), [](char byte) { return is_acting_byte(static_cast<std::uint8_t>(byte)); });
+}
+
+// What a text and a line end do to the operation count, the drawing
+// included: once the output would draw, the lines go in first.
+void count_operation_for_frames(Screen& screen) {
+    if (--screen.operations_until_told > 0) return;
+    screen.operations_until_told = kOperationsPerTelling;
+    if (!screen.output->frame_due(screen)) return;
+    settle_lines(screen);
+    screen.output->operation_done(screen);
+}
+
+}  // namespace
+
+void model_show_line_for_frames(Screen& screen, core::TextView text) {
+    // A line ends on the bottom row by scrolling the region, and one from
+    // the first column that fits in the row needs no more than its glyphs.
+    bool kept_aside = screen.used && screen.row == screen.region_bottom && screen.column == 1 &&
+                      screen.region_top < screen.region_bottom &&
+                      text.size() <= static_cast<std::size_t>(screen.columns) && !has_acting_byte(text);
+    if (!kept_aside) {
+        model_show_line(screen, text);
+        return;
+    }
+    Screen::LinesToShow& lines = screen.lines_to_show;
+    if (lines.count == 0) {
+        lines.slots = screen.region_bottom - screen.region_top;
+        lines.texts.resize(static_cast<std::size_t>(lines.slots) * static_cast<std::size_t>(screen.columns));
+        lines.lengths.resize(static_cast<std::size_t>(lines.slots));
+        lines.next = 0;
+    }
+    char* slot = lines.texts.data() + static_cast<std::size_t>(lines.next) * static_cast<std::size_t>(screen.columns);
+    if (core::is_short_text(text.size())) core::copy_short_text(slot, text);
+    else std::memcpy(slot, text.data(), text.size());
+    lines.lengths[static_cast<std::size_t>(lines.next)] = static_cast<int>(text.size());
+    lines.next = lines.next + 1 == lines.slots ? 0 : lines.next + 1;
+    ++lines.count;
+    screen.cursor_hidden = true;
+    count_operation_for_frames(screen);
+    count_operation_for_frames(screen);
 }
 
 void model_tab_to_column(Screen& screen, int column) {
@@ -115,6 +191,7 @@ const Output kMemoryOutput = {
     .scrolled = output_does_nothing,
     .bell = output_does_nothing,
     .operation_done = output_does_nothing,
+    .frame_due = output_never_draws,
     .console_byte = output_does_nothing,
     .flush = output_does_nothing,
     .end = output_does_nothing,

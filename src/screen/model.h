@@ -26,6 +26,13 @@ void end_operation(Screen& screen);
 void model_show_text(Screen& screen, core::TextView text);
 void model_end_line(Screen& screen);
 void model_show_line(Screen& screen, core::TextView text);
+// The same for an output that draws frames: a line of glyphs shown from
+// the bottom row's first column, as every name of a scan is, is kept aside
+// until a frame or another operation needs the cells.
+void model_show_line_for_frames(Screen& screen, core::TextView text);
+// Puts the lines kept aside into the cells; every operation on the model,
+// every flush and every change of the terminal does this first.
+void settle_lines(Screen& screen);
 void model_tab_to_column(Screen& screen, int column);
 void model_set_text_region(Screen& screen, int top, int bottom);
 

@@ -27,6 +27,9 @@ struct Output {
     void (*scrolled)(Screen& screen, int top, int bottom);  // rows top to bottom moved up by one
     void (*bell)(Screen& screen);
     void (*operation_done)(Screen& screen);  // once per so many operations: a moment to draw, if due
+    // Whether operation_done would draw now: an output that shows lines
+    // only as its frames need them is asked before the model puts them in.
+    bool (*frame_due)(Screen& screen);
 
     // Console text (the fatal error report, the key prompt) goes out byte
     // by byte at the console's own cursor: each byte is announced before it
@@ -53,6 +56,7 @@ struct Output {
 inline void output_does_nothing(Screen&) {}
 inline void output_does_nothing(Screen&, int, int) {}
 inline void output_does_nothing(Screen&, std::uint8_t) {}
+inline bool output_never_draws(Screen&) { return false; }
 
 // The three outputs.
 extern const Output kStreamOutput;    // redirected.cc

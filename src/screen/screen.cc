@@ -27,10 +27,12 @@ void start_screen(Screen& screen) {
         platform::TerminalKind kind = platform::terminal_kind();
         found.terminal_name = kind.name;
         found.colours = kind.colours;
-        found.charset = platform::locale_charset();
         capabilities = read_capabilities(found.terminal_name);
         found.plain_terminal = !can_draw_screen(capabilities);
-        if (!found.plain_terminal) take_terminal_at_start(screen.console, capabilities, found);
+        // The locale is read while the terminal answers the cursor query.
+        auto read_charset = [&found] { found.charset = platform::locale_charset(); };
+        if (found.plain_terminal) read_charset();
+        else take_terminal_at_start(screen.console, capabilities, found, read_charset);
     }
     start_screen_from(screen, found, capabilities);
 }
@@ -113,7 +115,10 @@ void set_text_region(Screen& screen, int top, int bottom) { screen.output->set_t
 
 void show_number(Screen& screen, float value) { show_text(screen, numbers::number_text(value) + " "); }
 
-void flush_screen(Screen& screen) { screen.output->flush(screen); }
+void flush_screen(Screen& screen) {
+    settle_lines(screen);
+    screen.output->flush(screen);
+}
 
 void follow_console_line_end(Screen& screen) {
     screen.column = 1;
@@ -162,6 +167,7 @@ void end_screen(Screen& screen) {
 
 void give_back_terminal(Screen& screen) {
     if (screen.ended) return;
+    settle_lines(screen);
     screen.output->give_back(screen);
 }
 

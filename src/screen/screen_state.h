@@ -70,6 +70,20 @@ struct Screen {
     int bells_rung = 0;
     int operations_until_told = 1;  // until the output is told operations are done
 
+    // Lines shown on the region's bottom row, each scrolling the region,
+    // that are not in the cells yet (model.cc): on a terminal only a frame
+    // reads the cells, and of the thousands of names that go by between
+    // two frames only the last rows' worth can be seen in one. Every other
+    // operation, and every frame, first puts them in.
+    struct LinesToShow {
+        std::uint64_t count = 0;
+        int slots = 0;  // the region's height less its blank bottom row
+        int next = 0;   // the slot of the next line; the oldest are overwritten
+        std::vector<char> texts;  // `columns` bytes a slot
+        std::vector<int> lengths;
+    };
+    LinesToShow lines_to_show;
+
     // The output, chosen once at start.
     const Output* output = nullptr;
     Stream stream;

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "screen/grid.h"
+#include "screen/model.h"
 #include "screen/screen.h"
 #include "screen/screen_state.h"
 
@@ -82,6 +83,7 @@ int model_rows_for(int terminal_rows) { return std::max(terminal_rows, 2); }
 
 void resize_screen(Screen& screen, int rows, int columns) {
     if (rows <= 0 || columns <= 0) return;
+    settle_lines(screen);
     if (model_rows_for(rows) != screen.rows) change_row_count(screen, model_rows_for(rows));
     screen.console_columns = std::min(screen.columns, columns);
     screen.output->take_new_size(screen, rows, columns);
@@ -102,6 +104,7 @@ void give_back_for_stop(Screen& screen) {
 
 void take_back_after_stop(Screen& screen) {
     if (screen.ended) return;
+    settle_lines(screen);
     platform::ConsoleSize size = platform::terminal_size(screen.console);
     if (size.rows > 0 && size.columns > 0) {
         if (model_rows_for(size.rows) != screen.rows) change_row_count(screen, model_rows_for(size.rows));

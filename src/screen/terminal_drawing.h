@@ -47,6 +47,8 @@ void bring_terminal_up_to_date(Screen& screen);
 
 // The terminal output's entries for the model's news.
 void terminal_scrolled(Screen& screen, int top, int bottom);
+// Whether the drawing interval has passed since the last write.
+bool frame_due(Screen& screen);
 void terminal_bell(Screen& screen);
 void draw_if_due(Screen& screen);
 void terminal_console_byte(Screen& screen, std::uint8_t byte);

@@ -117,7 +117,8 @@ void terminal_take_again(Screen& screen) {
 
 }  // namespace
 
-void take_terminal_at_start(platform::Console& console, const TerminalCapabilities& capabilities, ScreenStart& found) {
+void take_terminal_at_start(platform::Console& console, const TerminalCapabilities& capabilities, ScreenStart& found,
+                            const std::function<void()>& meanwhile) {
     found.terminal = true;
     platform::take_terminal(console);
     platform::ConsoleSize size = platform::terminal_size(console);
@@ -126,8 +127,16 @@ void take_terminal_at_start(platform::Console& console, const TerminalCapabiliti
         found.columns = size.columns;
     }
     int row = 0, column = 0;
-    if (!capabilities.cursor_query.empty() &&
-        platform::ask_cursor_position(console, capabilities.cursor_query, kCursorReplyTimeoutMs, &row, &column)) {
+    bool meanwhile_run = false;
+    auto run_meanwhile = [&] {
+        meanwhile_run = true;
+        meanwhile();
+    };
+    bool answered = !capabilities.cursor_query.empty() &&
+                    platform::ask_cursor_position(console, capabilities.cursor_query, kCursorReplyTimeoutMs, &row,
+                                                  &column, run_meanwhile);
+    if (!meanwhile_run) meanwhile();
+    if (answered) {
         found.cursor_row = row;
         found.cursor_column = column;
     } else {
@@ -152,12 +161,13 @@ void start_terminal(Screen& screen, const TerminalCapabilities& capabilities, co
 const Output kTerminalOutput = {
     .show_text = model_show_text,
     .end_line = model_end_line,
-    .show_line = model_show_line,
+    .show_line = model_show_line_for_frames,
     .tab_to_column = model_tab_to_column,
     .set_text_region = model_set_text_region,
     .scrolled = terminal_scrolled,
     .bell = terminal_bell,
     .operation_done = draw_if_due,
+    .frame_due = frame_due,
     .console_byte = terminal_console_byte,
     .flush = bring_terminal_up_to_date,
     .end = terminal_end,

@@ -1,0 +1,167 @@
+// Lines kept aside for the frames: a screen that keeps them and puts them
+// in only when a frame or another operation needs the cells must hold, at
+// each of those moments, exactly the cells of a screen that put every line
+// in as it came.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/model.h"
+#include "screen/screen.h"
+#include "screen/test_support.h"
+
+namespace screen {
+namespace {
+
+using testing::lay_out_scan_screen;
+
+// The model alone, as the terminal's model keeps it: lines kept aside,
+// and a frame due when a test says so. Every frame must find them in.
+bool frame_is_due = false;
+int frames = 0;
+std::uint64_t lines_aside_at_frames = 0;
+
+void count_frame(Screen& screen) {
+    ++frames;
+    lines_aside_at_frames += screen.lines_to_show.count;
+}
+bool is_frame_due(Screen&) { return frame_is_due; }
+
+Output frames_output() {
+    Output output = kMemoryOutput;
+    output.show_line = model_show_line_for_frames;
+    output.operation_done = count_frame;
+    output.frame_due = is_frame_due;
+    return output;
+}
+
+struct Snapshot {
+    std::vector<std::string> rows;
+    std::vector<int> attributes;
+    std::vector<bool> set;
+    int row, column;
+    bool cursor_hidden;
+    bool operator==(const Snapshot&) const = default;
+};
+
+// Where two snapshots differ, for a failure's message.
+std::string differences(const Snapshot& got, const Snapshot& expected) {
+    std::string out;
+    if (got.row != expected.row || got.column != expected.column || got.cursor_hidden != expected.cursor_hidden)
+        out += "position " + std::to_string(got.row) + "," + std::to_string(got.column) + " against " +
+               std::to_string(expected.row) + "," + std::to_string(expected.column) + "\n";
+    for (std::size_t row = 0; row < got.rows.size(); ++row)
+        if (got.rows[row] != expected.rows[row])
+            out += "row " + std::to_string(row + 1) + " [" + got.rows[row] + "] against [" + expected.rows[row] + "]\n";
+    std::size_t columns = got.attributes.size() / got.rows.size();
+    for (std::size_t cell = 0; cell < got.attributes.size(); ++cell)
+        if (got.attributes[cell] != expected.attributes[cell] || got.set[cell] != expected.set[cell])
+            out += "cell " + std::to_string(cell / columns + 1) + "," + std::to_string(cell % columns + 1) + " " +
+                   std::to_string(got.attributes[cell]) + (got.set[cell] ? "" : "?") + " against " +
+                   std::to_string(expected.attributes[cell]) + (expected.set[cell] ? "" : "?") + "\n";
+    return out;
+}
+
+Snapshot snapshot(const Screen& screen) {
+    Snapshot shot{{}, {}, {}, screen.row, screen.column, screen.cursor_hidden};
+    for (int row = 1; row <= screen.rows; ++row) {
+        shot.rows.push_back(testing::row_text(screen, row));
+        for (int column = 1; column <= screen.columns; ++column) {
+            shot.attributes.push_back(testing::attribute_at(screen, row, column));
+            shot.set.push_back(set_by_program(screen, row, column));
+        }
+    }
+    return shot;
+}
+
+class LinesForFrames : public ::testing::Test {
+protected:
+    void start(Screen& screen, const Output* output, int rows = 25, int columns = 80) {
+        start_screen_with(screen, testing::found_at(rows, 1, rows, columns));
+        screen.output = output;
+    }
+    void SetUp() override {
+        frame_is_due = false;
+        frames = 0;
+        lines_aside_at_frames = 0;
+    }
+    const Output output_ = frames_output();
+};
+
+// Random names and every other operation among them, at every count of
+// lines kept aside from one to several times the region's height, on the
+// scan's screen and on short and narrow ones: after each step that needs
+// the cells (a flush here) both screens are the same.
+TEST_F(LinesForFrames, EveryMomentThatNeedsTheCellsFindsThemAsLineByLine) {
+    struct Size {
+        int rows, columns;
+    } sizes[] = {{25, 80}, {5, 80}, {25, 10}, {2, 80}, {3, 4}};
+    for (Size size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.rows << " by " << size.columns);
+        Screen kept, plain;
+        start(kept, &output_, size.rows, size.columns);
+        start(plain, &kMemoryOutput, size.rows, size.columns);
+        for (Screen* screen : {&kept, &plain}) lay_out_scan_screen(*screen);
+        unsigned seed = 5;
+        auto next = [&seed](unsigned below) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % below;
+        };
+        const char bytes[] = {'A', 'B', '.', ' ', '\x07', '\t', '\n', '\r', '\x1c', '\x01', '\xdb', '\x1f'};
+        for (int step = 0; step < 3000; ++step) {
+            std::string text(next(4) == 0 ? next(100) : next(14), 'N');
+            for (char& byte : text)
+                if (next(4) == 0) byte = bytes[next(next(30) == 0 ? sizeof bytes : 4)];
+            const int number = static_cast<int>(next(90));
+            switch (next(40)) {
+            case 0:
+                for (Screen* screen : {&kept, &plain}) show_text(*screen, text);
+                break;
+            case 1:
+                for (Screen* screen : {&kept, &plain}) set_colours(*screen, number % 16, 1);
+                break;
+            case 2:
+                for (Screen* screen : {&kept, &plain}) tab_to_column(*screen, number);
+                break;
+            case 3:
+                for (Screen* screen : {&kept, &plain}) set_text_region(*screen, 1 + number % 2, size.rows);
+                break;
+            default:
+                for (Screen* screen : {&kept, &plain}) show_line(*screen, text);
+                break;
+            }
+            if (next(20) == 0) {
+                flush_screen(kept);
+                ASSERT_TRUE(snapshot(kept) == snapshot(plain))
+                    << "step " << step << "\n" << differences(snapshot(kept), snapshot(plain));
+            }
+        }
+        flush_screen(kept);
+        EXPECT_TRUE(snapshot(kept) == snapshot(plain)) << differences(snapshot(kept), snapshot(plain));
+    }
+}
+
+// The lines wait while no frame is due, however many go by; a frame finds
+// them in the cells, and then shows the last lines of all of them.
+TEST_F(LinesForFrames, LinesWaitUntilAFrameIsDue) {
+    Screen kept, plain;
+    start(kept, &output_);
+    start(plain, &kMemoryOutput);
+    for (Screen* screen : {&kept, &plain}) lay_out_scan_screen(*screen);
+    for (int line = 0; line < 10000; ++line)
+        for (Screen* screen : {&kept, &plain}) show_line(*screen, "NAME" + std::to_string(line) + ".TXT");
+    int frames_before = frames;
+    EXPECT_GT(kept.lines_to_show.count, 9900u);  // all but those that took the print position to the bottom row
+    frame_is_due = true;
+    for (int line = 0; line < 100; ++line)
+        for (Screen* screen : {&kept, &plain}) show_line(*screen, "LAST" + std::to_string(line) + ".TXT");
+    EXPECT_GT(frames, frames_before);
+    EXPECT_EQ(lines_aside_at_frames, 0u);
+    flush_screen(kept);
+    EXPECT_TRUE(snapshot(kept) == snapshot(plain)) << differences(snapshot(kept), snapshot(plain));
+    EXPECT_EQ(testing::row_text(kept, 24), "LAST99.TXT");
+}
+
+}  // namespace
+}  // namespace screen
