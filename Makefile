@@ -63,7 +63,7 @@ test-clang:
 
 test-i386: BUILD = $(I386_BUILD)
 test-i386:
-	@$(deps) test-i386 "$(typed)"
+	@$(deps) $(if $(findstring clang,$(I386_TOOLCHAIN)),test-i386-clang,test-i386) "$(typed)"
 	$(call suite,$(BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/$(I386_TOOLCHAIN).cmake)
 
 # Cross builds whose suite runs under qemu-user, one architecture after

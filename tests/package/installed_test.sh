@@ -65,13 +65,18 @@ fi
 if [ "${NAMEPIK_HARDENED:-OFF}" != ON ]; then
   echo "a build without the hardening flags (sanitizers, fuzzing): hardening-check is not run"
 elif command -v hardening-check >/dev/null; then
-  # Two of its checks cannot pass for this program. Control-flow marks: the
-  # C library's start files on Debian 12 carry none, so no program linked
-  # with them does. Fortified calls: every buffer size the program passes
-  # the C library is known only at run time, so the compiler never picks
-  # a checked call, although the build asks for them.
+  # Some of its checks cannot pass for this program. Control-flow marks:
+  # the C library's start files on Debian 12 and 13 carry none, so no
+  # program linked with them does (nor /usr/bin/ls); branch protection is
+  # arm64's, and is looked for on every target by the newer hardening-check.
+  # Fortified calls: with Debian 12's C library every buffer size the
+  # program passes it is known only at run time, so the compiler picks no
+  # checked call, although the build asks for them.
   skips=(--nofortify)
   readelf -n "$program" | grep -q "IBT" || skips+=(--nocfprotection)
+  if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+    readelf -n "$program" | grep -q "AArch64 feature: BTI" || skips+=(--nobranchprotection)
+  fi
   hardening-check --quiet "${skips[@]}" "$program" || fail "hardening-check: $(hardening-check "$program")"
 fi
 if command -v lintian >/dev/null; then

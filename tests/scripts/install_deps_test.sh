@@ -48,7 +48,9 @@ cases=(
   "test|0|libgtest-dev man-db libbenchmark-dev||0|libgtest-dev man-db|"
   "build|0|libgtest-dev||0||"
   "fuzz|1000|libclang-rt-dev||1|libclang-rt-dev|"
-  "test-clang|1000|clang||1|clang|"
+  "test-clang|1000|clang llvm||1|clang llvm|"
+  "test-i386|1000|clang llvm libgtest-dev:i386||1|libgtest-dev:i386|"
+  "test-i386-clang|1000|llvm||1|llvm|"
   "test-i386|1000|libvterm-dev:i386||1|libvterm-dev:i386|"
 )
 for row in "${cases[@]}"; do
