@@ -74,10 +74,12 @@ elif command -v hardening-check >/dev/null; then
   # checked call, although the build asks for them.
   skips=(--nofortify)
   readelf -n "$program" | grep -q "IBT" || skips+=(--nocfprotection)
-  if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+  usage=$(hardening-check --help 2>&1 || true)
+  if grep -q -- --nobranchprotection <<<"$usage"; then
     readelf -n "$program" | grep -q "AArch64 feature: BTI" || skips+=(--nobranchprotection)
   fi
-  hardening-check --quiet "${skips[@]}" "$program" || fail "hardening-check: $(hardening-check "$program")"
+  hardening-check --quiet "${skips[@]}" "$program" >/dev/null ||
+    fail "hardening-check ${skips[*]}: $(hardening-check "${skips[@]}" "$program")"
 fi
 if command -v lintian >/dev/null; then
   # Debian's own archive checks, as a packager runs them; the fortified
