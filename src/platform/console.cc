@@ -114,7 +114,8 @@ ConsoleSize terminal_size(const Console& console) {
     return size;
 }
 
-bool ask_cursor_position(Console& console, const std::string& query, int timeout_ms, int* row, int* column) {
+bool ask_cursor_position(Console& console, const std::string& query, int timeout_ms, int* row, int* column,
+                         const std::function<void()>& meanwhile) {
     if (console.reply_handle < 0 || !console.modes_saved) return false;
     // The answer has no line end: it can only be read byte by byte.
     struct termios asking = owning_modes(console);
@@ -126,6 +127,7 @@ bool ask_cursor_position(Console& console, const std::string& query, int timeout
 
     bool answered = false;
     if (write_output(console, query.data(), query.size()) == query.size()) {
+        meanwhile();
         ReplyParser parser;
         long long deadline = milliseconds_now() + timeout_ms;
         while (!answered) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <termios.h>
 
@@ -47,8 +48,10 @@ ConsoleSize terminal_size(const Console& console);
 
 // Asks the terminal where its cursor is (query: its entry's u7) and waits
 // up to timeout_ms for the answer (ESC [ row ; column R). False when none
-// came.
-bool ask_cursor_position(Console& console, const std::string& query, int timeout_ms, int* row, int* column);
+// came. meanwhile runs between the question and the wait for the answer,
+// while the terminal makes it.
+bool ask_cursor_position(Console& console, const std::string& query, int timeout_ms, int* row, int* column,
+                         const std::function<void()>& meanwhile);
 
 // Puts the terminal's modes back as they were found. Safe to call more
 // than once and from the end of a run that a signal cut short.

@@ -29,6 +29,9 @@ bool read_terminal_entry(const std::string& name) {
     cur_term = nullptr;
     if (name.empty()) return false;
     int status = 0;
+    // The entries' own extra capabilities are of no use here, and reading
+    // them costs the start time.
+    use_extended_names(FALSE);
     // No terminal handle: the library then asks nothing of the terminal
     // and keeps none of its modes.
     return setupterm(name.c_str(), -1, &status) == OK && status == 1;

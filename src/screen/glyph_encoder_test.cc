@@ -90,7 +90,7 @@ TEST(Looks, ByTheNumberOfColoursTheEntryHas) {
         EXPECT_EQ(mono.looks[0x0f], (AttributeLook{-1, -1, AttributeLook::kBold}));
         EXPECT_EQ(mono.looks[0x1e], (AttributeLook{-1, -1, AttributeLook::kBold}));  // yellow is the lighter
         EXPECT_EQ(mono.looks[0x70], (AttributeLook{-1, -1, AttributeLook::kReverse}));
-        for (const std::string& code : mono.foreground_codes) EXPECT_EQ(code, "");
+        for (const AttributeLook& look : mono.looks) EXPECT_EQ(look.foreground, -1);
     }
     // vt100 has no colours, and no bold or blink is lost where it has them.
     Terminal vt100 = terminal_of("vt100");

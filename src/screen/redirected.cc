@@ -129,7 +129,7 @@ void write_redirected(Screen& screen) {
         auto byte = static_cast<std::uint8_t>(stream.buffer[at]);
         bool acts = byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t' || byte == '\a';
         if (acts) stream.shown += static_cast<char>(byte);
-        else stream.shown += stream.glyphs.codes[byte].text();
+        else stream.shown += stream.glyphs->codes[byte].text();
     }
     platform::write_output(screen.console, stream.shown.data(), stream.shown.size());
 }
@@ -137,7 +137,7 @@ void write_redirected(Screen& screen) {
 void start_stream_on_terminal(Screen& screen, const std::string& charset) {
     Stream& stream = screen.stream;
     stream.to_terminal = true;
-    stream.glyphs = make_glyph_set(charset, "");
+    stream.glyphs = std::make_unique<GlyphSet>(make_glyph_set(charset, ""));
     stream.shown.reserve(kRedirectedBufferBytes);
 }
 

@@ -27,10 +27,12 @@ void start_screen(Screen& screen) {
         platform::TerminalKind kind = platform::terminal_kind();
         found.terminal_name = kind.name;
         found.colours = kind.colours;
-        found.charset = platform::locale_charset();
         capabilities = read_capabilities(found.terminal_name);
         found.plain_terminal = !can_draw_screen(capabilities);
-        if (!found.plain_terminal) take_terminal_at_start(screen.console, capabilities, found);
+        // The locale is read while the terminal answers the cursor query.
+        auto read_charset = [&found] { found.charset = platform::locale_charset(); };
+        if (found.plain_terminal) read_charset();
+        else take_terminal_at_start(screen.console, capabilities, found, read_charset);
     }
     start_screen_from(screen, found, capabilities);
 }

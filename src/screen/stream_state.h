@@ -3,6 +3,7 @@
 // shown in.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ struct Stream {
     // On a terminal: every byte but CR, LF, BS, HT and BEL goes out as its
     // glyph, so that no byte of a listing acts on the terminal.
     bool to_terminal = false;
-    GlyphSet glyphs;
+    std::unique_ptr<GlyphSet> glyphs;  // only then
     std::string shown;  // the block as the terminal is sent it
 };
 

@@ -40,6 +40,12 @@ bool model_changed(const Screen& screen) {
     return screen.terminal.changed || screen.changes != screen.terminal.drawn_changes;
 }
 
+const std::string& colour_code(std::array<std::string, 16>& codes, const std::string& capability, int ansi) {
+    std::string& code = codes[static_cast<std::size_t>(ansi)];
+    if (code.empty()) code = platform::expand_capability(capability, ansi);
+    return code;
+}
+
 void attributes_off(Terminal& terminal) {
     const TerminalCapabilities& caps = terminal.capabilities;
     terminal.bytes += caps.attributes_off;
@@ -151,23 +157,17 @@ void erase_past_the_grid(Screen& screen, int row) {
 void choose_looks(Terminal& terminal, bool colour_wanted) {
     const TerminalCapabilities& caps = terminal.capabilities;
     int colours = colour_wanted ? caps.colours : 0;
-    for (int ansi = 0; ansi < 16; ++ansi) {
-        bool has = ansi < std::min(colours, 16);
-        auto index = static_cast<std::size_t>(ansi);
-        terminal.foreground_codes[index] = has ? platform::expand_capability(caps.foreground, ansi) : "";
-        terminal.background_codes[index] = has ? platform::expand_capability(caps.background, ansi) : "";
-    }
     for (int attribute = 0; attribute < 256; ++attribute) {
         int foreground = attribute & 0x0f, background = (attribute >> 4) & 0x07;
         bool bright = foreground >= 8;
         AttributeLook look;
         std::uint8_t renditions = 0;
         if (colours >= 16) {
-            look.foreground = kAnsiColour[foreground & 7] + (bright ? 8 : 0);
-            look.background = kAnsiColour[background];
+            look.foreground = static_cast<std::int8_t>(kAnsiColour[foreground & 7] + (bright ? 8 : 0));
+            look.background = static_cast<std::int8_t>(kAnsiColour[background]);
         } else if (colours >= 8) {
-            look.foreground = kAnsiColour[foreground & 7];
-            look.background = kAnsiColour[background];
+            look.foreground = static_cast<std::int8_t>(kAnsiColour[foreground & 7]);
+            look.background = static_cast<std::int8_t>(kAnsiColour[background]);
             if (bright) renditions |= AttributeLook::kBold;
         } else {
             if (lightness(background) > lightness(foreground)) renditions |= AttributeLook::kReverse;
@@ -204,9 +204,9 @@ void set_attribute(Terminal& terminal, int attribute) {
         now = AttributeLook{};
     }
     if (next.foreground >= 0 && next.foreground != now.foreground)
-        terminal.bytes += terminal.foreground_codes[static_cast<std::size_t>(next.foreground)];
+        terminal.bytes += colour_code(terminal.foreground_codes, terminal.capabilities.foreground, next.foreground);
     if (next.background >= 0 && next.background != now.background)
-        terminal.bytes += terminal.background_codes[static_cast<std::size_t>(next.background)];
+        terminal.bytes += colour_code(terminal.background_codes, terminal.capabilities.background, next.background);
     add_renditions(terminal, static_cast<std::uint8_t>(next.renditions & ~now.renditions));
 }
 

@@ -117,7 +117,8 @@ void terminal_take_again(Screen& screen) {
 
 }  // namespace
 
-void take_terminal_at_start(platform::Console& console, const TerminalCapabilities& capabilities, ScreenStart& found) {
+void take_terminal_at_start(platform::Console& console, const TerminalCapabilities& capabilities, ScreenStart& found,
+                            const std::function<void()>& meanwhile) {
     found.terminal = true;
     platform::take_terminal(console);
     platform::ConsoleSize size = platform::terminal_size(console);
@@ -126,8 +127,16 @@ void take_terminal_at_start(platform::Console& console, const TerminalCapabiliti
         found.columns = size.columns;
     }
     int row = 0, column = 0;
-    if (!capabilities.cursor_query.empty() &&
-        platform::ask_cursor_position(console, capabilities.cursor_query, kCursorReplyTimeoutMs, &row, &column)) {
+    bool meanwhile_run = false;
+    auto run_meanwhile = [&] {
+        meanwhile_run = true;
+        meanwhile();
+    };
+    bool answered = !capabilities.cursor_query.empty() &&
+                    platform::ask_cursor_position(console, capabilities.cursor_query, kCursorReplyTimeoutMs, &row,
+                                                  &column, run_meanwhile);
+    if (!meanwhile_run) meanwhile();
+    if (answered) {
         found.cursor_row = row;
         found.cursor_column = column;
     } else {

@@ -6,6 +6,7 @@
 // (terminal_handover.cc).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/console.h"
@@ -15,7 +16,9 @@ namespace screen {
 
 // Takes the terminal over at start (its modes, echo off) and finds its
 // size and where its cursor stands, asking it where its entry says how.
-void take_terminal_at_start(platform::Console& console, const TerminalCapabilities& capabilities, ScreenStart& found);
+// meanwhile runs once, while the terminal answers where it can.
+void take_terminal_at_start(platform::Console& console, const TerminalCapabilities& capabilities, ScreenStart& found,
+                            const std::function<void()>& meanwhile);
 
 // Makes the terminal output's state for the model's size: nothing the
 // terminal shows is known. The glyphs are those of the charset.

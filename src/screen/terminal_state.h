@@ -30,7 +30,7 @@ struct RegionScroll {
 // (-1: the terminal's own) and the renditions it is given besides.
 struct AttributeLook {
     static constexpr std::uint8_t kBold = 1, kBlink = 2, kReverse = 4;
-    int foreground = -1, background = -1;
+    std::int8_t foreground = -1, background = -1;
     std::uint8_t renditions = 0;
     bool operator==(const AttributeLook&) const = default;
 };
@@ -43,6 +43,7 @@ struct Terminal {
     TerminalCapabilities capabilities;
     GlyphSet glyphs;
     std::array<AttributeLook, 256> looks;
+    // The entry's colour sequences by ANSI number, made when first sent.
     std::array<std::string, 16> foreground_codes, background_codes;
 
     int rows = 0, columns = 0;  // the terminal's own size
