@@ -21,6 +21,8 @@ FUZZ_SECONDS ?= 180
 SANITIZE_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
 I386_BUILD ?= build-i386
+# i686-linux-gnu (g++) or i686-linux-gnu-clang (clang), in cmake/toolchains/.
+I386_TOOLCHAIN ?= i686-linux-gnu
 # make cross-test: each builds in build-ARCH with cmake/toolchains/, and the
 # suite runs under qemu-user.
 CROSS_ARCHES ?= s390x arm64
@@ -62,7 +64,7 @@ test-clang:
 test-i386: BUILD = $(I386_BUILD)
 test-i386:
 	@$(deps) test-i386 "$(typed)"
-	$(call suite,$(BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake)
+	$(call suite,$(BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/$(I386_TOOLCHAIN).cmake)
 
 # Cross builds whose suite runs under qemu-user, one architecture after
 # the other.

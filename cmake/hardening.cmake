@@ -4,7 +4,11 @@
 
 # The Debian architecture of the target, from the compiler's own multiarch
 # name, so that a cross build's package is for the machine it runs on.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-multiarch
+set(namepik_target_option "")
+if(CMAKE_CXX_COMPILER_TARGET)
+  set(namepik_target_option "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+endif()
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${namepik_target_option} -print-multiarch
   OUTPUT_VARIABLE namepik_multiarch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 set(NAMEPIK_DEB_ARCH "")
 find_program(NAMEPIK_DPKG_ARCHITECTURE dpkg-architecture)
@@ -20,7 +24,9 @@ endif()
 # Not in the fuzz and sanitizer builds, whose own instrumentation stands in
 # their place.
 option(NAMEPIK_HARDEN "Build with Debian's hardening flags" ON)
+set(NAMEPIK_HARDENED OFF)
 if(NAMEPIK_HARDEN AND NOT NAMEPIK_FUZZ AND NOT NAMEPIK_SANITIZE)
+  set(NAMEPIK_HARDENED ON)
   include(CheckCXXCompilerFlag)
   set(namepik_compile_flags -fstack-protector-strong -Wformat -Werror=format-security)
   set(namepik_link_flags LINKER:-z,relro LINKER:-z,now)

@@ -10,10 +10,6 @@
 
 namespace namepik {
 
-core::TextView extract_candidate_name(core::TextView line) {
-    return core::first_chars(line, core::find_first(line, ".") + 3);
-}
-
 // A kept name is at most 12 long and ends at most three bytes past the
 // period, so a period further in, or none, gives a name too long or too
 // short: only the first 12 bytes need looking at.

@@ -13,10 +13,6 @@ inline constexpr int kListChannel = 2;
 inline constexpr std::size_t kShortestName = 4;
 inline constexpr std::size_t kLongestName = 12;
 
-// The start of the line up to three characters past its first period (the
-// whole line when it is shorter).
-core::TextView extract_candidate_name(core::TextView line);
-
 // The length of the line's candidate name when it is kept (4 to 12), else 0.
 std::size_t kept_name_length(core::TextView line);
 // The same for a line of `line_size` bytes whose first period is at

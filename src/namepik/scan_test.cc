@@ -13,6 +13,14 @@ namespace {
 
 using core::Text;
 
+// The name rule written out whole, as the tests' reference: the start of
+// the line up to three characters past its first period (the whole line
+// when it is shorter). The program takes the kept length alone
+// (kept_name_length), looking at no more than the first 12 bytes.
+core::TextView extract_candidate_name(core::TextView line) {
+    return core::first_chars(line, core::find_first(line, ".") + 3);
+}
+
 bool kept(core::TextView candidate) {
     return candidate.size() >= kShortestName && candidate.size() <= kLongestName;
 }
@@ -48,6 +56,7 @@ TEST(CandidateName, Cases) {
         core::TextView candidate = extract_candidate_name(c.line);
         EXPECT_EQ(Text(candidate), c.candidate) << c.line;
         EXPECT_EQ(kept(candidate), c.is_kept) << c.line;
+        EXPECT_EQ(kept_name_length(c.line), c.is_kept ? c.candidate.size() : 0) << c.line;
     }
 }
 

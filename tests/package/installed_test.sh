@@ -62,7 +62,9 @@ if command -v man >/dev/null; then
 else
   echo "man is not installed: the page is not formatted"
 fi
-if command -v hardening-check >/dev/null; then
+if [ "${NAMEPIK_HARDENED:-OFF}" != ON ]; then
+  echo "a build without the hardening flags (sanitizers, fuzzing): hardening-check is not run"
+elif command -v hardening-check >/dev/null; then
   # Two of its checks cannot pass for this program. Control-flow marks: the
   # C library's start files on Debian 12 carry none, so no program linked
   # with them does. Fortified calls: every buffer size the program passes
