@@ -16,7 +16,6 @@ bool read_terminal_entry(const std::string& name);
 std::string entry_string(const char* name);
 // A numeric capability, -1 when the entry has none.
 int entry_number(const char* name);
-bool entry_flag(const char* name);
 
 // A parameterised capability with its parameters put in (tiparm).
 std::string expand_capability(const std::string& capability, int first, int second = 0);
