@@ -51,8 +51,12 @@ int entry_number(const char* name) {
 }
 
 std::string expand_capability(const std::string& capability, int first, int second) {
+    return std::string(expand_capability_in_place(capability, first, second));
+}
+
+std::string_view expand_capability_in_place(const std::string& capability, int first, int second) {
     const char* expanded = tiparm(capability.c_str(), first, second);
-    return expanded != nullptr ? expanded : "";
+    return expanded != nullptr ? std::string_view(expanded) : std::string_view();
 }
 
 }  // namespace platform
