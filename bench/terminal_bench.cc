@@ -5,6 +5,7 @@
 // terminal received and the writes each run made.
 //
 //   terminal_bench [--lines N] [--pairs P] [--listing FILE] [--binary PATH]
+//                  [--term NAME]   (the terminal type; xterm-256color, in a UTF-8 locale)
 //                  [--only terminal|redirected]   (for a profiler: one kind of run alone)
 #include <fcntl.h>
 #include <poll.h>
@@ -157,13 +158,20 @@ int main(int argc, char** argv) {
     int pairs = 5;
     std::string listing, only;
     std::string binary = NAMEPIK_BINARY;
+    std::string term = "xterm-256color";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--lines")) lines = std::atol(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--pairs")) pairs = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--listing")) listing = argv[i + 1];
         else if (!std::strcmp(argv[i], "--binary")) binary = argv[i + 1];
         else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--term")) term = argv[i + 1];
     }
+    // What is measured is the screen drawn, whatever terminal the bench
+    // itself was started from.
+    setenv("TERM", term.c_str(), 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("NO_COLOR");
     char name[] = "/tmp/npterm.XXXXXX";
     std::string dir = mkdtemp(name);
     std::string source = dir + "/SRC.TXT";
@@ -200,8 +208,8 @@ int main(int argc, char** argv) {
 
     double on_terminal = median(terminal, [](const RunResult& r) { return r.seconds; });
     double on_null = median(redirected, [](const RunResult& r) { return r.seconds; });
-    std::printf("listing: %s lines, %d pairs; list file %lld bytes (%lld writes of 512)\n",
-                listing.empty() ? std::to_string(lines).c_str() : listing.c_str(), pairs,
+    std::printf("listing: %s lines, %d pairs, TERM=%s; list file %lld bytes (%lld writes of 512)\n",
+                listing.empty() ? std::to_string(lines).c_str() : listing.c_str(), pairs, term.c_str(),
                 static_cast<long long>(list.st_size), list_writes);
     auto user = [](const RunResult& r) { return r.user; };
     auto system = [](const RunResult& r) { return r.system; };

@@ -121,7 +121,9 @@ bool write_file(const std::string& path, const std::string& bytes) {
 bool draw(const e2e::TerminalRun& run, const e2e::ScratchDir& dir, const std::string& path,
           const std::string& title) {
     e2e::TerminalScreen screen = run_in_terminal(dir, run);
-    if (screen.outcome.exit_status != 0) {
+    // A failure's run exits with its report's error number: only a run
+    // that a signal ended, or that never exited, did not end normally.
+    if (screen.outcome.exit_status < 0) {
         std::cerr << "screenshots: the run for " << path << " did not end normally\n";
         return false;
     }

@@ -50,11 +50,13 @@ int entry_number(const char* name) {
     return value < 0 ? -1 : value;
 }
 
-bool entry_flag(const char* name) { return cur_term != nullptr && tigetflag(name) > 0; }
-
 std::string expand_capability(const std::string& capability, int first, int second) {
+    return std::string(expand_capability_in_place(capability, first, second));
+}
+
+std::string_view expand_capability_in_place(const std::string& capability, int first, int second) {
     const char* expanded = tiparm(capability.c_str(), first, second);
-    return expanded != nullptr ? expanded : "";
+    return expanded != nullptr ? std::string_view(expanded) : std::string_view();
 }
 
 }  // namespace platform

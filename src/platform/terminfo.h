@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -16,9 +17,11 @@ bool read_terminal_entry(const std::string& name);
 std::string entry_string(const char* name);
 // A numeric capability, -1 when the entry has none.
 int entry_number(const char* name);
-bool entry_flag(const char* name);
 
 // A parameterised capability with its parameters put in (tiparm).
 std::string expand_capability(const std::string& capability, int first, int second = 0);
+// The same, in the library's own buffer (good until the next expansion),
+// taking no memory; "" when it cannot be expanded.
+std::string_view expand_capability_in_place(const std::string& capability, int first, int second);
 
 }  // namespace platform

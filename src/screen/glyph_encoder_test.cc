@@ -92,6 +92,12 @@ TEST(Looks, ByTheNumberOfColoursTheEntryHas) {
         EXPECT_EQ(mono.looks[0x70], (AttributeLook{-1, -1, AttributeLook::kReverse}));
         for (const AttributeLook& look : mono.looks) EXPECT_EQ(look.foreground, -1);
     }
+    // A direct-colour entry's colours past 8 are red-green-blue values, not
+    // the palette's bright ones.
+    Terminal direct = terminal_of("xterm-direct");
+    if (direct.capabilities.found) {
+        EXPECT_EQ(direct.looks[0x1e], (AttributeLook{3, 4, AttributeLook::kBold}));
+    }
     // vt100 has no colours, and no bold or blink is lost where it has them.
     Terminal vt100 = terminal_of("vt100");
     EXPECT_EQ(vt100.looks[0x8f], (AttributeLook{-1, -1, AttributeLook::kBold | AttributeLook::kBlink}));

@@ -30,14 +30,18 @@ void end_operation(Screen& screen) {
 void settle_lines(Screen& screen) {
     Screen::LinesToShow& lines = screen.lines_to_show;
     if (lines.count == 0) return;
+    // Taken out first: should the output's part in the scrolls end the run,
+    // the end's own flush must not scroll them a second time.
+    std::uint64_t count = lines.count;
+    lines.count = 0;
     // Each line scrolled the region once; past its height, more scrolls
     // bring in only blank rows, and the output makes no more of them.
     int top = screen.region_top, bottom = screen.region_bottom;
     std::uint64_t height = static_cast<std::uint64_t>(bottom - top + 1);
-    int scrolls = static_cast<int>(std::min(lines.count, height));
+    int scrolls = static_cast<int>(std::min(count, height));
     for (int scroll = 0; scroll < scrolls; ++scroll) scroll_up(screen, top, bottom, screen.attribute);
     // The last lines, on the rows above the blank bottom row, oldest first.
-    int shown = static_cast<int>(std::min(lines.count, static_cast<std::uint64_t>(lines.slots)));
+    int shown = static_cast<int>(std::min(count, static_cast<std::uint64_t>(lines.slots)));
     int slot = (lines.next - shown + lines.slots) % lines.slots;
     for (int line = 0; line < shown; ++line) {
         screen.row = bottom - shown + line;
@@ -48,7 +52,6 @@ void settle_lines(Screen& screen) {
     }
     screen.row = bottom;
     screen.column = 1;
-    lines.count = 0;
     lines.next = 0;
 }
 

@@ -18,6 +18,9 @@ TerminalCapabilities read_capabilities(const std::string& terminal_name) {
     caps.background = platform::entry_string("setab");
     caps.colours = platform::entry_number("colors");
     if (caps.colours < 8 || caps.foreground.empty() || caps.background.empty()) caps.colours = 0;
+    // A direct-colour entry (more than 256) takes colour numbers from 8 up
+    // as red-green-blue values: only its first 8 are the palette's.
+    if (caps.colours > 256) caps.colours = 8;
     caps.bold = platform::entry_string("bold");
     caps.blink = platform::entry_string("blink");
     caps.reverse = platform::entry_string("rev");

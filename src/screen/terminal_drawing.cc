@@ -183,7 +183,7 @@ void choose_looks(Terminal& terminal, bool colour_wanted) {
 }
 
 void move_cursor(Terminal& terminal, int row, int column) {
-    terminal.bytes += platform::expand_capability(terminal.capabilities.cursor_address, row - 1, column - 1);
+    terminal.bytes += platform::expand_capability_in_place(terminal.capabilities.cursor_address, row - 1, column - 1);
     terminal.cursor_row = row;
     terminal.cursor_column = column;
 }
@@ -226,7 +226,7 @@ void leave_line_drawing(Terminal& terminal) {
 void set_region(Screen& screen, int top, int bottom) {
     Terminal& terminal = screen.terminal;
     if (terminal.region_top == top && terminal.region_bottom == bottom) return;
-    terminal.bytes += platform::expand_capability(terminal.capabilities.scroll_region, top - 1, bottom - 1);
+    terminal.bytes += platform::expand_capability_in_place(terminal.capabilities.scroll_region, top - 1, bottom - 1);
     terminal.region_top = top;
     terminal.region_bottom = bottom;
     // Setting the region homes the cursor.
@@ -250,6 +250,7 @@ void forget_terminal(Terminal& terminal) {
     terminal.region_top = terminal.region_bottom = 0;
     terminal.attribute = -1;
     terminal.line_drawing = LineDrawing::unknown;
+    terminal.line_drawing_enabled = false;  // another program may have set the sets since
     terminal.cursor_hidden = false;
     terminal.changed = true;
 }

@@ -2,6 +2,7 @@
 // a stop, taken again after it, and a new size. Every redraw after a change
 // goes over what the terminal holds, row by row, with no clear.
 #include <algorithm>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/terminfo.h"
@@ -57,7 +58,9 @@ void terminal_end(Screen& screen) {
     platform::give_back_terminal_modes(screen.console);
 }
 
-// The same without drawing first, in one write.
+// The same without drawing first, in one write made without taking
+// memory (it also ends a start that ran out of it): the few sequences are
+// short, and a parameterised one comes back in the library's own buffer.
 void give_back_terminal_now(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (terminal.given_back) return;
@@ -65,14 +68,20 @@ void give_back_terminal_now(Screen& screen) {
     int row = 0, column = 0;
     cursor_for_the_shell(screen, &row, &column);
     const TerminalCapabilities& caps = terminal.capabilities;
-    terminal.bytes.clear();
-    terminal.bytes += platform::expand_capability(caps.scroll_region, 0, terminal.rows - 1);
-    terminal.bytes += caps.attributes_off;
-    if (terminal.glyphs.uses_line_drawing) terminal.bytes += caps.line_drawing_off;
-    terminal.bytes += platform::expand_capability(caps.cursor_address, row - 1, column - 1);
-    terminal.bytes += caps.cursor_normal;
-    platform::write_output(screen.console, terminal.bytes.data(), terminal.bytes.size());
-    terminal.bytes.clear();
+    char out[256];
+    std::size_t length = 0;
+    auto add = [&](std::string_view text) {
+        std::size_t room = sizeof out - length;
+        std::size_t taken = text.size() < room ? text.size() : room;
+        text.copy(out + length, taken);
+        length += taken;
+    };
+    add(platform::expand_capability_in_place(caps.scroll_region, 0, terminal.rows - 1));
+    add(caps.attributes_off);
+    if (terminal.glyphs.uses_line_drawing) add(caps.line_drawing_off);
+    add(platform::expand_capability_in_place(caps.cursor_address, row - 1, column - 1));
+    add(caps.cursor_normal);
+    platform::write_output(screen.console, out, length);
 }
 
 void terminal_give_back(Screen& screen) {
