@@ -7,6 +7,8 @@
 //
 //   terminal_startup [--pairs P] [--cpu N] [--term NAME] [--locale NAME|none]
 //                    [--binary PATH] [--yardstick PATH]
+//                    [--baseline PATH]   (another build of namepik, run in each
+//                                         pair too, to weigh a change)
 //   terminal_startup --once PATH   (one run of PATH on a pseudo-terminal; for
 //                                   a whole-process timer, which then also
 //                                   counts this program's own start)
@@ -40,6 +42,7 @@ double seconds_now() {
 
 struct Run {
     double seconds = 0;
+    double cpu_seconds = 0;  // user and system time of the child
     long minor_faults = 0;
     long major_faults = 0;
 };
@@ -102,6 +105,8 @@ Run run_on_terminal(const Setting& setting, const std::string& program, bool yar
     Run run;
     run.seconds = seconds_now() - started;
     close(master);
+    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.minor_faults = usage.ru_minflt;
     run.major_faults = usage.ru_majflt;
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 127 || WEXITSTATUS(status) == 120) {
@@ -142,7 +147,7 @@ int main(int argc, char** argv) {
     std::string yardstick = OPEN_APPEND_BINARY;
     std::string term = "xterm-256color";
     std::string locale = "C.UTF-8";
-    std::string once;
+    std::string once, baseline;
     Setting setting;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--pairs")) pairs = std::atoi(argv[i + 1]);
@@ -152,6 +157,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--binary")) binary = argv[i + 1];
         else if (!std::strcmp(argv[i], "--yardstick")) yardstick = argv[i + 1];
         else if (!std::strcmp(argv[i], "--once")) once = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--baseline")) baseline = argv[i + 1];
     }
     setenv("TERM", term.c_str(), 1);
     unsetenv("LC_ALL");
@@ -166,39 +172,56 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::vector<Run> program_runs, yardstick_runs;
-    std::vector<double> ratios;
+    std::vector<Run> program_runs, yardstick_runs, baseline_runs;
+    std::vector<double> ratios, baseline_ratios, cpu_ratios, baseline_cpu_ratios;
     for (int warm = 0; warm < 5; ++warm) {
         run_on_terminal(setting, binary, false);
         run_on_terminal(setting, yardstick, true);
     }
+    int kinds = baseline.empty() ? 2 : 3;
     for (int pair = 0; pair < pairs; ++pair) {
-        // Which one goes first alternates, so neither always finds what
-        // the other left.
-        Run program, measure;
-        if (pair % 2 == 0) {
-            program = run_on_terminal(setting, binary, false);
-            measure = run_on_terminal(setting, yardstick, true);
-        } else {
-            measure = run_on_terminal(setting, yardstick, true);
-            program = run_on_terminal(setting, binary, false);
+        // Which one goes first turns round, so none always finds what
+        // another left.
+        Run program, measure, other;
+        for (int turn = 0; turn < kinds; ++turn) {
+            int kind = (pair + turn) % kinds;
+            if (kind == 0) program = run_on_terminal(setting, binary, false);
+            else if (kind == 1) measure = run_on_terminal(setting, yardstick, true);
+            else other = run_on_terminal(setting, baseline, false);
         }
         program_runs.push_back(program);
         yardstick_runs.push_back(measure);
         ratios.push_back(program.seconds / measure.seconds);
+        cpu_ratios.push_back(program.cpu_seconds / measure.cpu_seconds);
+        if (!baseline.empty()) {
+            baseline_runs.push_back(other);
+            baseline_ratios.push_back(other.seconds / measure.seconds);
+            baseline_cpu_ratios.push_back(other.cpu_seconds / measure.cpu_seconds);
+        }
     }
     remove_listing(setting.dir);
 
     auto seconds = [](const Run& r) { return r.seconds * 1e3; };
+    auto cpu = [](const Run& r) { return r.cpu_seconds * 1e3; };
     auto minor = [](const Run& r) { return static_cast<double>(r.minor_faults); };
     auto major = [](const Run& r) { return static_cast<double>(r.major_faults); };
     std::printf("empty listing on a pseudo-terminal: %d pairs, TERM=%s, LC_ALL=%s, processor %d\n", pairs,
                 term.c_str(), locale.c_str(), setting.cpu);
-    std::printf("%-14s %9s %13s %13s\n", "", "median ms", "minor faults", "major faults");
-    std::printf("%-14s %9.3f %13.0f %13.0f\n", "namepik", median_of(program_runs, seconds),
-                median_of(program_runs, minor), median_of(program_runs, major));
-    std::printf("%-14s %9.3f %13.0f %13.0f\n", "open_append", median_of(yardstick_runs, seconds),
-                median_of(yardstick_runs, minor), median_of(yardstick_runs, major));
-    std::printf("median ratio namepik / open_append: %.3f\n", bench::median(ratios));
+    std::printf("%-14s %9s %11s %13s %13s\n", "", "median ms", "cpu ms", "minor faults", "major faults");
+    auto row = [&](const char* name, const std::vector<Run>& runs) {
+        std::printf("%-14s %9.3f %11.3f %13.0f %13.0f\n", name, median_of(runs, seconds), median_of(runs, cpu),
+                    median_of(runs, minor), median_of(runs, major));
+    };
+    row("namepik", program_runs);
+    row("open_append", yardstick_runs);
+    if (!baseline.empty()) row("baseline", baseline_runs);
+    // The processor time is counted in the kernel's ticks of the child's
+    // accounting: steadier on a loaded machine than the time to its end,
+    // which includes waiting to be run.
+    std::printf("median ratio namepik / open_append: %.3f (processor time %.3f)\n", bench::median(ratios),
+                bench::median(cpu_ratios));
+    if (!baseline.empty())
+        std::printf("median ratio baseline / open_append: %.3f (processor time %.3f)\n",
+                    bench::median(baseline_ratios), bench::median(baseline_cpu_ratios));
     return 0;
 }
