@@ -4,8 +4,10 @@
 
 #include "channels/channels.h"
 #include "channels/line_blocks.h"
+#include "channels/short_lines.h"
 #include "namepik/driver.h"
 #include "platform/signals.h"
+#include "screen/redirected.h"
 #include "screen/screen.h"
 
 namespace namepik {
@@ -89,8 +91,21 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
                 names += length != 0;
                 more = channels::next_buffered_line(buffer, buffered);
             }
-            for (std::size_t name = 0; name < names; ++name)
-                keep_name(run, list, core::TextView(found[name].bytes, found[name].length));
+            // A name read as a block of 16 bytes must have them in the buffer.
+            const char* readable_end = reinterpret_cast<const char*>(buffer.bytes) + source.capacity;
+            for (std::size_t name = 0; name < names; ++name) {
+                core::TextView text(found[name].bytes, found[name].length);
+                if (text.data() + channels::kShortLineBlock <= readable_end && channels::takes_short_line(list) &&
+                    screen::takes_plain_line(run.screen, text)) {
+                    ++driver.processed_count;
+                    channels::put_short_line(list, text.data(), text.size());
+                    screen::gather_plain_line(run.screen, text.data(), text.size());
+                } else {
+                    keep_name(run, list, text);
+                }
+            }
+            // Where keeping each name on its own would have left it.
+            if (names != 0) driver.call_site = kSiteShowName;
         }
     }
 }
