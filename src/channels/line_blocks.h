@@ -3,8 +3,9 @@
 // per byte; the lines that lie whole in the buffer are then cut from those
 // marks, and each one's first period read from them, without another look
 // at the line's bytes. A line the marks cannot settle (one that holds an
-// LF, a NUL or the end-of-file mark, or that runs past the buffer, or
-// whose CR is the buffer's last byte) is left for read_line, which takes
+// LF, a NUL, the end-of-file mark or any other byte below it, or that runs
+// past the buffer, or whose CR is the buffer's last byte) is left for
+// read_line, which takes
 // it byte by byte: the lines given here are exactly the ones that taking
 // every byte would give.
 #pragma once
@@ -26,7 +27,8 @@ struct BufferedLine {
 };
 
 // The marks of bytes[0, fill), into words of 64 bits (bit i of word w for
-// byte 64 * w + i): `stops` for CR, LF, NUL and 1Ah, and for every place
+// byte 64 * w + i): `stops` for every byte from 00h to 1Ah (CR, LF, NUL
+// and the end-of-file mark among them), and for every place
 // from `fill` up to the end of the word after the last one; `periods` for
 // '.'. Both arrays hold marked_words(fill) words.
 constexpr std::size_t marked_words(std::size_t fill) { return fill / 64 + 2; }
