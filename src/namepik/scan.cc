@@ -92,11 +92,13 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
                 more = channels::next_buffered_line(buffer, buffered);
             }
             // A name read as a block of 16 bytes must have them in the buffer.
+            // A line cut from the marks holds no byte below 1Bh, so the
+            // redirected text of its name is its bytes.
             const char* readable_end = reinterpret_cast<const char*>(buffer.bytes) + source.capacity;
             for (std::size_t name = 0; name < names; ++name) {
                 core::TextView text(found[name].bytes, found[name].length);
                 if (text.data() + channels::kShortLineBlock <= readable_end && channels::takes_short_line(list) &&
-                    screen::takes_plain_line(run.screen, text)) {
+                    screen::takes_plain_line(run.screen)) {
                     ++driver.processed_count;
                     channels::put_short_line(list, text.data(), text.size());
                     screen::gather_plain_line(run.screen, text.data(), text.size());

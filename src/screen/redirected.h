@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/short_text.h"
 #include "core/text.h"
 #include "screen/screen_state.h"
 
@@ -24,15 +23,15 @@ void redirected_line_end(Screen& screen);
 
 // A scan's kept names, gathered by the caller's own loop as blocks of 16
 // bytes (see channels/short_lines.h) where show_line would only copy them:
-// the stream is the output, its column is the first, the block has room
-// for 16 bytes with no write due, and the name holds no byte that moves
-// the column its own way. Anything else takes show_line.
+// the stream is the output, its column is the first and the block has room
+// for 16 bytes with no write due. The caller's names hold no byte below
+// 0Eh (none that moves the column its own way); anything else takes
+// show_line.
 inline constexpr std::size_t kPlainLineBlock = 16;
 
-inline bool takes_plain_line(const Screen& screen, core::TextView text) {
+inline bool takes_plain_line(const Screen& screen) {
     return screen.output == &kStreamOutput && screen.stream.column == 1 &&
-           screen.stream.gathered + kPlainLineBlock <= kRedirectedBufferBytes &&
-           !core::short_text_has_byte_below(text, 0x0e);
+           screen.stream.gathered + kPlainLineBlock <= kRedirectedBufferBytes;
 }
 
 // `bytes` holds kPlainLineBlock readable bytes; the line is the first
