@@ -51,16 +51,24 @@ WordMarks mark_word_one_by_one(const unsigned char* bytes) {
 }
 
 #if defined(__SSE2__)
-WordMarks mark_word_in_vectors(const unsigned char* bytes) {
+// Sixteen bytes' marks, placed at `part` sixteens into the word.
+inline void mark_sixteen(const unsigned char* bytes, unsigned part, WordMarks& marks) {
     const __m128i highest = _mm_set1_epi8(static_cast<char>(kHighestStop)), period = _mm_set1_epi8('.');
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    __m128i stop = _mm_cmpeq_epi8(_mm_min_epu8(block, highest), block);
+    marks.stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stop))} << (16 * part);
+    marks.periods |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, period)))}
+                     << (16 * part);
+}
+
+// Written out four times rather than looped, which a compiler may leave
+// as a loop once this is inlined into a large caller.
+WordMarks mark_word_in_vectors(const unsigned char* bytes) {
     WordMarks marks{0, 0};
-    for (unsigned part = 0; part < 4; ++part) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-        __m128i stop = _mm_cmpeq_epi8(_mm_min_epu8(block, highest), block);
-        marks.stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stop))} << (16 * part);
-        marks.periods |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, period)))}
-                         << (16 * part);
-    }
+    mark_sixteen(bytes, 0, marks);
+    mark_sixteen(bytes, 1, marks);
+    mark_sixteen(bytes, 2, marks);
+    mark_sixteen(bytes, 3, marks);
     return marks;
 }
 #endif
