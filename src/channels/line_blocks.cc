@@ -10,7 +10,11 @@
 namespace channels {
 namespace {
 
-constexpr bool is_stop(unsigned char byte) { return byte == 0x0D || byte == 0x0A || byte == 0x00 || byte == 0x1A; }
+// Every byte up to the end-of-file mark stops the marks' line: one
+// comparison finds them all, and a line that holds one of the few besides
+// CR, LF, NUL and 1Ah (a tab, say) is simply read byte by byte.
+constexpr unsigned char kHighestStop = 0x1A;
+constexpr bool is_stop(unsigned char byte) { return byte <= kHighestStop; }
 
 // Bytes past the fill are NULs in the last word's copy, so that they are
 // marked as stops with no test of their own; a second word of stops
@@ -47,18 +51,24 @@ WordMarks mark_word_one_by_one(const unsigned char* bytes) {
 }
 
 #if defined(__SSE2__)
+// Sixteen bytes' marks, placed at `part` sixteens into the word.
+inline void mark_sixteen(const unsigned char* bytes, unsigned part, WordMarks& marks) {
+    const __m128i highest = _mm_set1_epi8(static_cast<char>(kHighestStop)), period = _mm_set1_epi8('.');
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    __m128i stop = _mm_cmpeq_epi8(_mm_min_epu8(block, highest), block);
+    marks.stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stop))} << (16 * part);
+    marks.periods |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, period)))}
+                     << (16 * part);
+}
+
+// Written out four times rather than looped, which a compiler may leave
+// as a loop once this is inlined into a large caller.
 WordMarks mark_word_in_vectors(const unsigned char* bytes) {
-    const __m128i cr = _mm_set1_epi8(0x0D), lf = _mm_set1_epi8(0x0A), mark = _mm_set1_epi8(0x1A),
-                  period = _mm_set1_epi8('.'), nul = _mm_setzero_si128();
     WordMarks marks{0, 0};
-    for (unsigned part = 0; part < 4; ++part) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-        __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
-                                    _mm_or_si128(_mm_cmpeq_epi8(block, nul), _mm_cmpeq_epi8(block, mark)));
-        marks.stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stop))} << (16 * part);
-        marks.periods |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, period)))}
-                         << (16 * part);
-    }
+    mark_sixteen(bytes, 0, marks);
+    mark_sixteen(bytes, 1, marks);
+    mark_sixteen(bytes, 2, marks);
+    mark_sixteen(bytes, 3, marks);
     return marks;
 }
 #endif
