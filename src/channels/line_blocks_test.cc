@@ -14,13 +14,9 @@
 namespace channels {
 namespace {
 
-struct Marks {
-    std::vector<std::uint64_t> stops, periods;
-    explicit Marks(std::size_t fill) : stops(marked_words(fill), 0x5555), periods(marked_words(fill), 0x5555) {}
-    bool operator==(const Marks&) const = default;
-};
+using Marks = std::vector<std::uint64_t>;
 
-bool marked(const std::vector<std::uint64_t>& marks, std::size_t at) { return (marks[at / 64] >> (at % 64)) & 1; }
+bool marked(const Marks& marks, std::size_t at) { return (marks[at / 64] >> (at % 64)) & 1; }
 
 // Each way of marking against the rule itself, for every size around the
 // 64-byte words, every stop byte and its near misses at every place.
@@ -32,33 +28,47 @@ TEST(LineBlocks, MarksBothWaysAreTheRule) {
             for (std::size_t at = 0; at < std::max<std::size_t>(fill, 1); ++at) {
                 std::vector<unsigned char> bytes(fill + 64, 'A');
                 if (at < fill) bytes[at] = byte;
-                if (at + 5 < fill) bytes[at + 5] = '.';
-                for (std::size_t past = fill; past < bytes.size(); ++past) bytes[past] = '.';  // never looked at
-                Marks one(fill), vectors(fill);
-                mark_bytes_one_by_one(bytes.data(), fill, one.stops.data(), one.periods.data());
-                mark_bytes_in_vectors(bytes.data(), fill, vectors.stops.data(), vectors.periods.data());
+                for (std::size_t past = fill; past < bytes.size(); ++past) bytes[past] = 'A';  // never looked at
+                Marks one(marked_words(fill), 0x5555), vectors(marked_words(fill), 0x5555);
+                mark_bytes_one_by_one(bytes.data(), fill, one.data());
+                mark_bytes_in_vectors(bytes.data(), fill, vectors.data());
                 ASSERT_EQ(one, vectors) << "fill " << fill << " byte " << int(byte) << " at " << at;
                 for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
                     bool stop = place >= fill || bytes[place] <= 0x1A;
-                    ASSERT_EQ(marked(one.stops, place), stop) << "fill " << fill << " place " << place;
-                    ASSERT_EQ(marked(one.periods, place), place < fill && bytes[place] == '.') << place;
+                    ASSERT_EQ(marked(one, place), stop) << "fill " << fill << " place " << place;
                 }
             }
         }
     }
 }
 
-// The searches at every place of a word and across words.
+// The search across words, and the 64 marks from every place.
 TEST(LineBlocks, SearchesAcrossWords) {
-    std::vector<std::uint64_t> marks(4, 0);
+    Marks marks(4, 0);
     for (std::size_t mark = 0; mark < 256; ++mark) {
         marks.assign(4, 0);
         marks[mark / 64] |= std::uint64_t{1} << (mark % 64);
         for (std::size_t at = 0; at <= mark; ++at) {
             ASSERT_EQ(next_mark(marks.data(), at), mark) << at;
-            std::size_t within = mark - at < kPeriodLook ? mark - at : kPeriodLook;
             if (at < 192) {
-                ASSERT_EQ(first_mark_within_look(marks.data(), at), within) << at << " " << mark;
+                std::uint64_t from = mark - at < 64 ? std::uint64_t{1} << (mark - at) : 0;
+                ASSERT_EQ(marks_from(marks.data(), at), from) << at << " " << mark;
+            }
+        }
+    }
+}
+
+// The first period's look, both ways, with a period (or another byte) at
+// every place of 16 bytes and as far into them as they may be read.
+TEST(LineBlocks, FirstPeriodBothWays) {
+    for (std::size_t readable = 0; readable <= 20; ++readable) {
+        for (std::size_t place = 0; place < 20; ++place) {
+            for (unsigned char byte : {'.', 'A', '/', '-'}) {
+                std::vector<unsigned char> bytes(20, 'X');
+                bytes[place] = byte;
+                std::size_t expected = byte == '.' && place < std::min(readable, kPeriodLook) ? place : kPeriodLook;
+                ASSERT_EQ(first_period_one_by_one(bytes.data(), readable), expected) << readable << " " << place;
+                ASSERT_EQ(first_period_within_look(bytes.data(), readable), expected) << readable << " " << place;
             }
         }
     }
