@@ -98,14 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   " period " + std::to_string(one_by_one.lines[i].period) + ": " + about);
     check(in_blocks.reads == one_by_one.reads, "the reads differ: " + about);
 
-    std::vector<std::uint64_t> stops[2], periods[2];
-    for (int way = 0; way < 2; ++way) {
-        stops[way].assign(channels::marked_words(source.size()), 0);
-        periods[way].assign(channels::marked_words(source.size()), 0);
-    }
+    std::vector<std::uint64_t> stops[2];
+    for (int way = 0; way < 2; ++way) stops[way].assign(channels::marked_words(source.size()), 0);
     const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
-    channels::mark_bytes_one_by_one(bytes, source.size(), stops[0].data(), periods[0].data());
-    channels::mark_bytes_in_vectors(bytes, source.size(), stops[1].data(), periods[1].data());
-    check(stops[0] == stops[1] && periods[0] == periods[1], "the marks differ: " + about);
+    channels::mark_bytes_one_by_one(bytes, source.size(), stops[0].data());
+    channels::mark_bytes_in_vectors(bytes, source.size(), stops[1].data());
+    check(stops[0] == stops[1], "the marks differ: " + about);
+    // The period's look both ways, from every place that has 16 bytes.
+    for (std::size_t at = 0; at + 16 <= source.size(); ++at)
+        check(channels::first_period_within_look(bytes + at, source.size() - at) ==
+                  channels::first_period_one_by_one(bytes + at, source.size() - at),
+              "the periods' looks differ at " + std::to_string(at) + ": " + about);
     return 0;
 }

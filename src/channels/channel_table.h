@@ -2,7 +2,7 @@
 // channels that work on it.
 #pragma once
 
-#include <bitset>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,10 +36,9 @@ struct FileChannel {
     std::size_t fill = 0;
     std::size_t position = 0;  // reading: next byte; appending: bytes waiting
     // Reading a disk file a buffer at a time (line_blocks.h): where the
-    // buffer's line bytes and periods stand, one bit per byte; made anew
-    // for each buffer that is read.
+    // buffer's line bytes stand, one bit per byte; made anew for each
+    // buffer that is read.
     std::unique_ptr<std::uint64_t[]> stop_marks;
-    std::unique_ptr<std::uint64_t[]> period_marks;
     bool marks_current = false;
     core::Text prepared_path;
     int serial_port = 0;  // 1 or 2 for COM1 and COM2
@@ -53,7 +52,9 @@ struct FileChannel {
     bool line_end_owed = false;     // the file's last line has none: one goes before the first new line
     long long buffer_offset = 0;    // where the buffer's first byte goes in the file
     long long whole_lines_end = 0;  // the file may be cut back to here
-    std::bitset<kBufferBytes + 1> line_ends;  // buffer positions just after a line end
+    // Buffer positions just after a line end: a byte each, so that a scan
+    // marks each name's end with one store.
+    std::array<bool, kBufferBytes + 1> line_ends{};
 };
 
 // The channel's record; error 52 for a number outside 1..255. An unopened

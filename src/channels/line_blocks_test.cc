@@ -14,52 +14,61 @@
 namespace channels {
 namespace {
 
-struct Marks {
-    std::vector<std::uint64_t> stops, periods;
-    explicit Marks(std::size_t fill) : stops(marked_words(fill), 0x5555), periods(marked_words(fill), 0x5555) {}
-    bool operator==(const Marks&) const = default;
-};
+using Marks = std::vector<std::uint64_t>;
 
-bool marked(const std::vector<std::uint64_t>& marks, std::size_t at) { return (marks[at / 64] >> (at % 64)) & 1; }
+bool marked(const Marks& marks, std::size_t at) { return (marks[at / 64] >> (at % 64)) & 1; }
 
 // Each way of marking against the rule itself, for every size around the
 // 64-byte words, every stop byte and its near misses at every place.
 TEST(LineBlocks, MarksBothWaysAreTheRule) {
-    const unsigned char bytes_to_place[] = {0x0D, 0x0A, 0x00, 0x1A, '.', 0x0C, 0x0B, 0x01, 0x1B, 0x8D, 0x8A,
-                                            0x80, 0x9A, 0xAE, 0x2F, 0x2D, 0xFF};
+    const unsigned char bytes_to_place[] = {0x0D, 0x0A, 0x00, 0x1A, 0x09, 0x0C, 0x0B, 0x01, 0x19, '.', 0x1B,
+                                            0x20, 0x8D, 0x8A, 0x80, 0x9A, 0x9B, 0xAE, 0x2F, 0x2D, 0xFF};
     for (std::size_t fill = 0; fill <= 160; ++fill) {
         for (unsigned char byte : bytes_to_place) {
             for (std::size_t at = 0; at < std::max<std::size_t>(fill, 1); ++at) {
                 std::vector<unsigned char> bytes(fill + 64, 'A');
                 if (at < fill) bytes[at] = byte;
-                if (at + 5 < fill) bytes[at + 5] = '.';
-                for (std::size_t past = fill; past < bytes.size(); ++past) bytes[past] = '.';  // never looked at
-                Marks one(fill), vectors(fill);
-                mark_bytes_one_by_one(bytes.data(), fill, one.stops.data(), one.periods.data());
-                mark_bytes_in_vectors(bytes.data(), fill, vectors.stops.data(), vectors.periods.data());
+                for (std::size_t past = fill; past < bytes.size(); ++past) bytes[past] = 'A';  // never looked at
+                Marks one(marked_words(fill), 0x5555), vectors(marked_words(fill), 0x5555);
+                mark_bytes_one_by_one(bytes.data(), fill, one.data());
+                mark_bytes_in_vectors(bytes.data(), fill, vectors.data());
                 ASSERT_EQ(one, vectors) << "fill " << fill << " byte " << int(byte) << " at " << at;
                 for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
-                    bool stop = place >= fill || bytes[place] == 0x0D || bytes[place] == 0x0A || bytes[place] == 0 ||
-                                bytes[place] == 0x1A;
-                    ASSERT_EQ(marked(one.stops, place), stop) << "fill " << fill << " place " << place;
-                    ASSERT_EQ(marked(one.periods, place), place < fill && bytes[place] == '.') << place;
+                    bool stop = place >= fill || bytes[place] <= 0x1A;
+                    ASSERT_EQ(marked(one, place), stop) << "fill " << fill << " place " << place;
                 }
             }
         }
     }
 }
 
-// The searches at every place of a word and across words.
+// The search across words, and the 64 marks from every place.
 TEST(LineBlocks, SearchesAcrossWords) {
-    std::vector<std::uint64_t> marks(4, 0);
+    Marks marks(4, 0);
     for (std::size_t mark = 0; mark < 256; ++mark) {
         marks.assign(4, 0);
         marks[mark / 64] |= std::uint64_t{1} << (mark % 64);
         for (std::size_t at = 0; at <= mark; ++at) {
             ASSERT_EQ(next_mark(marks.data(), at), mark) << at;
-            std::size_t within = mark - at < kPeriodLook ? mark - at : kPeriodLook;
             if (at < 192) {
-                ASSERT_EQ(first_mark_within_look(marks.data(), at), within) << at << " " << mark;
+                std::uint64_t from = mark - at < 64 ? std::uint64_t{1} << (mark - at) : 0;
+                ASSERT_EQ(marks_from(marks.data(), at), from) << at << " " << mark;
+            }
+        }
+    }
+}
+
+// The first period's look, both ways, with a period (or another byte) at
+// every place of 16 bytes and as far into them as they may be read.
+TEST(LineBlocks, FirstPeriodBothWays) {
+    for (std::size_t readable = 0; readable <= 20; ++readable) {
+        for (std::size_t place = 0; place < 20; ++place) {
+            for (unsigned char byte : {'.', 'A', '/', '-'}) {
+                std::vector<unsigned char> bytes(20, 'X');
+                bytes[place] = byte;
+                std::size_t expected = byte == '.' && place < std::min(readable, kPeriodLook) ? place : kPeriodLook;
+                ASSERT_EQ(first_period_one_by_one(bytes.data(), readable), expected) << readable << " " << place;
+                ASSERT_EQ(first_period_within_look(bytes.data(), readable), expected) << readable << " " << place;
             }
         }
     }
@@ -102,12 +111,13 @@ protected:
 };
 
 // The cases that leave the marks for read_line: LF inside a line, a CR
-// after LFs, NUL, the end-of-file mark, a CR as a buffer's last byte and
-// its LF in the next, a line over buffers, one too long for the memory;
-// each at every read size that puts a buffer's edge inside it.
+// after LFs, NUL, the end-of-file mark, other bytes below it (a tab), a
+// CR as a buffer's last byte and its LF in the next, a line over buffers,
+// one too long for the memory; each at every read size that puts a
+// buffer's edge inside it.
 TEST_F(TwoReaders, EveryKindOfLineAtEveryReadEdge) {
     const std::string bytes = std::string("A.TXT\r\nB.COM\rC\nD.EXE\rE\n\n\rF.SYS\r\n") + std::string("G.\0BAT\r\n", 8) +
-                              "\r\n\r\rLONGER.NAME.TXT  1234\r\nHIJKLMNOPQ.EXE\r\n\nX.C\r\n  .ZIP\r\n" +
+                              "\r\n\r\rLONGER.NAME.TXT  1234\r\nHIJKLMNOPQ.EXE\r\n\nX.C\r\n  .ZIP\r\nT\tAB.TXT\r\n\x0C\x01.COM\r\n" +
                               std::string(70, 'x') + ".TXT\r\nLAST.DOC";
     for (long long read_size = 0; read_size <= 40; ++read_size) {
         expect_same_lines(bytes, read_size);
@@ -124,7 +134,7 @@ TEST_F(TwoReaders, EveryKindOfLineAtEveryReadEdge) {
 // Listings of many buffers: full 64 KiB reads, and random short ones.
 TEST_F(TwoReaders, RandomListingsOverManyBuffers) {
     std::mt19937 random(7);
-    const std::vector<std::string> pieces = {"\r\n", "\r", "\n", ".", "A", "NAME", ".TXT", " ", std::string(1, '\0')};
+    const std::vector<std::string> pieces = {"\r\n", "\r", "\n", ".", "A", "NAME", ".TXT", " ", "\t", std::string(1, '\0')};
     for (int listing = 0; listing < 6; ++listing) {
         std::string bytes;
         while (bytes.size() < 200000) {

@@ -48,7 +48,7 @@ void follow_write(FileChannel& channel, std::size_t count, std::size_t reached, 
         }
     }
     bool torn = channel.buffer_offset + static_cast<long long>(reached) > channel.whole_lines_end;
-    channel.line_ends.reset();
+    channel.line_ends.fill(false);
     channel.buffer_offset += static_cast<long long>(count);
     if (failed && torn) platform::dos_truncate(channel.handle, channel.whole_lines_end);
 }

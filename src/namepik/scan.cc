@@ -1,11 +1,14 @@
 #include "namepik/scan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "channels/channels.h"
 #include "channels/line_blocks.h"
+#include "channels/short_lines.h"
 #include "namepik/driver.h"
 #include "platform/signals.h"
+#include "screen/redirected.h"
 #include "screen/screen.h"
 
 namespace namepik {
@@ -28,12 +31,6 @@ std::size_t kept_name_length(std::size_t line_size, std::size_t period) {
 
 namespace {
 
-struct FoundName {
-    const char* bytes;
-    std::size_t length;
-};
-constexpr std::size_t kBatchLines = 64;
-
 void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     Driver& driver = run.driver;
     ++driver.processed_count;
@@ -41,6 +38,55 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     channels::write_line(run.channels, list, name);
     driver.call_site = kSiteShowName;
     screen::show_line(run.screen, name);
+}
+
+// The buffer's lines one after the other, as long as each lies whole in
+// it and its name, when kept, goes where show_line and write_line would
+// only copy it: into the list file's buffer and the redirected block, each
+// as a block of 16 bytes whose place moves on by the name and its line end
+// only when it is kept, so that no branch waits on whether it is. A line
+// cut from the marks holds no byte below 1Bh, so the redirected text of
+// its name is its bytes. Returns at the first line it leaves to the
+// general way, with the source there and every kept name counted.
+void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& buffer) {
+    screen::Screen& screen = run.screen;
+    if (!screen::takes_plain_line(screen) || !channels::takes_short_line(list)) return;
+    channels::BufferedLines lines = buffer;
+    channels::BufferedLine line;
+    // A line is read as a block of 16 bytes, which must lie in the buffer.
+    const std::size_t last_start = lines.channel->capacity - channels::kShortLineBlock;
+    unsigned char* const list_bytes = list.buffer.get();
+    const std::size_t list_last = list.capacity - channels::kShortLineBlock;
+    std::size_t list_at = list.position;
+    char* const shown_bytes = screen.stream.buffer.data();
+    const std::size_t shown_last = screen::kRedirectedBufferBytes - screen::kPlainLineBlock;
+    std::size_t shown_at = screen.stream.gathered;
+    const bool marks_line_ends = list.keeps_whole_lines;
+    ProcessedCount kept = 0;
+    while (list_at <= list_last && shown_at <= shown_last && lines.at <= last_start &&
+           channels::next_buffered_line(lines, line)) {
+        std::size_t length = kept_name_length(line.text.size(), line.period);
+        const char* name = line.text.data();
+        std::memcpy(list_bytes + list_at, name, channels::kShortLineBlock);
+        list_bytes[list_at + length] = '\r';
+        list_bytes[list_at + length + 1] = '\n';
+        std::memcpy(shown_bytes + shown_at, name, screen::kPlainLineBlock);
+        shown_bytes[shown_at + length] = '\r';
+        shown_bytes[shown_at + length + 1] = '\n';
+        std::size_t taken = length != 0 ? length + 2 : 0;
+        list_at += taken;
+        shown_at += taken;
+        kept += length != 0;
+        // A name not kept marks the place just after the last line end
+        // again, or the buffer's start, which no write ever looks at.
+        if (marks_line_ends) list.line_ends[list_at] = true;
+    }
+    buffer = lines;
+    list.position = list_at;
+    screen.stream.gathered = shown_at;
+    run.driver.processed_count += kept;
+    // Where keeping each name on its own would have left it.
+    if (kept != 0) run.driver.call_site = kSiteShowName;
 }
 
 }  // namespace
@@ -69,29 +115,24 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
         driver.call_site = kSiteSourceAtEnd;
         if (channels::source_at_end(run.channels, source)) return;
         driver.call_site = kSiteReadLine;
-        if (!channels::start_buffered_lines(source, room, buffer) || !channels::next_buffered_line(buffer, buffered)) {
+        bool in_buffer = channels::start_buffered_lines(source, room, buffer);
+        if (in_buffer) {
+            // Most lines go by in the plain names' loop. After lines taken
+            // there, the next round asks again whether the source is at its
+            // end (the end-of-file mark may follow them); the line the loop
+            // stops at is taken here in that round.
+            std::size_t start = source.position;
+            keep_plain_names(run, list, buffer);
+            if (source.position != start) continue;
+            in_buffer = channels::next_buffered_line(buffer, buffered);
+        }
+        if (!in_buffer) {
             core::TextView line = channels::read_line(run.channels, source, run.texts, driver.line);
             if (std::size_t length = kept_name_length(line)) keep_name(run, list, core::first_chars(line, length));
             continue;
         }
-        // In two passes over a few lines at a time: the names are found,
-        // then kept. Whether a line gives a name follows no pattern a
-        // branch could learn, so the first pass decides it without one; the
-        // second keeps them in their order, so every write falls where it
-        // would if each name were kept as its line was read.
-        bool more = true;
-        while (more) {
-            FoundName found[kBatchLines];
-            std::size_t names = 0;
-            for (std::size_t lines = 0; more && lines < kBatchLines; ++lines) {
-                std::size_t length = kept_name_length(buffered.text.size(), buffered.period);
-                found[names] = {buffered.text.data(), length};
-                names += length != 0;
-                more = channels::next_buffered_line(buffer, buffered);
-            }
-            for (std::size_t name = 0; name < names; ++name)
-                keep_name(run, list, core::TextView(found[name].bytes, found[name].length));
-        }
+        if (std::size_t length = kept_name_length(buffered.text.size(), buffered.period))
+            keep_name(run, list, core::first_chars(buffered.text, length));
     }
 }
 
