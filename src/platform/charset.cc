@@ -20,8 +20,8 @@ std::string locale_charset() {
     std::string charset = "ANSI_X3.4-1968";
     // The C locale is the library's own, ASCII: loading it would only cost
     // the start its time.
-    std::string_view name = ctype_locale_name();
-    if (name == "C" || name == "POSIX") return charset;
+    std::string_view locale = ctype_locale_name();
+    if (locale == "C" || locale == "POSIX") return charset;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
         const char* name = nl_langinfo(CODESET);
         if (name != nullptr && *name != '\0') charset = name;
