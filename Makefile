@@ -69,7 +69,7 @@ test-i386:
 # Cross builds whose suite runs under qemu-user, one architecture after
 # the other.
 cross-test:
-	@$(deps) cross-test "$(typed)"
+	@CROSS_ARCHES="$(CROSS_ARCHES)" $(deps) cross-test "$(typed)"
 	@set -e; for arch in $(CROSS_ARCHES); do \
 	  $(MAKE) --no-print-directory cross-test-one ARCH=$$arch BUILD=build-$$arch; done
 

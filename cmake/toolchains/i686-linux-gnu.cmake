@@ -1,6 +1,6 @@
 # Cross build for i386 with Debian's cross compiler (g++-i686-linux-gnu); the target's
 # libraries are Debian's i386 packages (libgtest-dev:i386 libvterm-dev:i386),
-# found where multiarch puts them. `make cross-test` and .ci/run use it.
+# found where multiarch puts them. `make test-i386` uses it.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)

@@ -77,6 +77,12 @@ for row in "${cases[@]}"; do
   fi
 done
 
+# A cross test asks for the architectures it is given.
+output=$(PATH="$shims:$PATH" MISSING="g++-aarch64-linux-gnu libgtest-dev:arm64 libgtest-dev:s390x" FAKE_UID=1000 \
+  APT_LOG=/dev/null CROSS_ARCHES=arm64 "$script" cross-test 2>&1 || true)
+printf '%s\n' "$output" | grep -q 'install -y --no-install-recommends g++-aarch64-linux-gnu libgtest-dev:arm64$' ||
+  { echo "FAIL: cross-test for arm64 alone: $output"; failures=$((failures + 1)); }
+
 # The message names the command the user typed, not the one make runs.
 output=$(PATH="$shims:$PATH" MISSING="cmake" FAKE_UID=1000 APT_LOG=/dev/null "$script" build "make demo" 2>&1 || true)
 printf '%s\n' "$output" | grep -q '^make demo needs' ||
