@@ -23,10 +23,12 @@ std::size_t kept_name_length(core::TextView line) {
     return kept_name_length(line.size(), period);
 }
 
+// Whether a line gives a name follows no pattern a branch could learn:
+// the answer is worked out, not branched on.
 std::size_t kept_name_length(std::size_t line_size, std::size_t period) {
-    if (period >= std::min(line_size, kLongestName)) return 0;
     std::size_t length = std::min(period + 4, line_size);
-    return length >= kShortestName && length <= kLongestName ? length : 0;
+    bool kept = (period < std::min(line_size, kLongestName)) & (length - kShortestName <= kLongestName - kShortestName);
+    return length & (std::size_t{0} - kept);
 }
 
 namespace {
@@ -48,7 +50,8 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
 // cut from the marks holds no byte below 1Bh, so the redirected text of
 // its name is its bytes. Returns at the first line it leaves to the
 // general way, with the source there and every kept name counted.
-void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& buffer) {
+// Out of line, so that its loop has the registers to itself.
+[[gnu::noinline]] void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& buffer) {
     screen::Screen& screen = run.screen;
     if (!screen::takes_plain_line(screen) || !channels::takes_short_line(list)) return;
     channels::BufferedLines lines = buffer;
@@ -73,10 +76,12 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
         std::memcpy(shown_bytes + shown_at, name, screen::kPlainLineBlock);
         shown_bytes[shown_at + length] = '\r';
         shown_bytes[shown_at + length + 1] = '\n';
-        std::size_t taken = length != 0 ? length + 2 : 0;
+        // Written as sums, which a compiler does not turn back into a branch.
+        std::size_t is_kept = length != 0;
+        std::size_t taken = length + 2 * is_kept;
         list_at += taken;
         shown_at += taken;
-        kept += length != 0;
+        kept += is_kept;
         // A name not kept marks the place just after the last line end
         // again, or the buffer's start, which no write ever looks at.
         if (marks_line_ends) list.line_ends[list_at] = true;
