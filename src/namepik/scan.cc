@@ -67,7 +67,7 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     const bool marks_line_ends = list.keeps_whole_lines;
     ProcessedCount kept = 0;
     while (list_at <= list_last && shown_at <= shown_last && lines.at <= last_start &&
-           channels::next_buffered_line(lines, line)) {
+           channels::take_buffered_line(lines, line)) {
         std::size_t length = kept_name_length(line.text.size(), line.period);
         const char* name = line.text.data();
         std::memcpy(list_bytes + list_at, name, channels::kShortLineBlock);
@@ -87,6 +87,7 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
         if (marks_line_ends) list.line_ends[list_at] = true;
     }
     buffer = lines;
+    lines.channel->position = lines.at;
     list.position = list_at;
     screen.stream.gathered = shown_at;
     run.driver.processed_count += kept;
