@@ -85,8 +85,10 @@ void run_name_list(Run& run, core::TextView raw_tail) {
     show_summary(run);
     driver.call_site = kSiteCloseFiles;
     channels::close_all_files(run.channels);
+    // The normal end comes back to the caller rather than being thrown: the
+    // first exception of a run costs the unwinder's search of the program's
+    // frame tables, a good part of a short run's time.
     driver.call_site = kSiteEnd;
-    core::end_program();
 }
 
 }  // namespace namepik

@@ -36,9 +36,10 @@ struct Run {
     Driver driver;
 };
 
-// The whole command for the given raw command tail. Never returns: it ends
-// through core::end_program or core::raise_error.
-[[noreturn]] void run_name_list(Run& run, core::TextView raw_tail);
+// The whole command for the given raw command tail. Returns when the run
+// has come to its normal end; any other end is thrown, as
+// core::end_program (the usage) or core::raise_error.
+void run_name_list(Run& run, core::TextView raw_tail);
 
 // The usage text's three lines, without their line ends.
 inline constexpr core::TextView kUsageLines[] = {

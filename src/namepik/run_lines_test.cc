@@ -51,7 +51,7 @@ protected:
         screen::end_screen(run->screen);
         fake_sys::reset();
         close(screen_file);
-        EXPECT_EQ(end, -0x1000) << "the run ends normally";
+        EXPECT_EQ(end, 0) << "the run comes to its normal end, nothing thrown";
         return {read_file("OUT.LST"), read_file("SCREEN.OUT")};
     }
 };

@@ -4,11 +4,24 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdlib>
 
 namespace platform {
 
+std::string_view ctype_locale_name() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
+}
+
 std::string locale_charset() {
     std::string charset = "ANSI_X3.4-1968";
+    // The C locale is the library's own, ASCII: loading it would only cost
+    // the start its time.
+    std::string_view locale = ctype_locale_name();
+    if (locale == "C" || locale == "POSIX") return charset;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
         const char* name = nl_langinfo(CODESET);
         if (name != nullptr && *name != '\0') charset = name;

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// The locale that setlocale(LC_CTYPE, "") takes: LC_ALL, else LC_CTYPE,
+// else LANG, the first that is set and not empty; "C" when none is.
+std::string_view ctype_locale_name();
+
 // The character set that LC_CTYPE of the environment names, as the C
 // library calls it ("UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", ...).
 std::string locale_charset();

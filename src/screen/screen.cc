@@ -153,7 +153,10 @@ void end_key_wait(Screen& screen) {
 
 void end_screen(Screen& screen) {
     if (screen.ended) return;
-    flush_screen(screen);
+    // The output's end brings it up to date itself: a terminal's last
+    // drawing then goes out in one write with its give-back.
+    settle_lines(screen);
+    screen.output->end(screen);
     if (screen.used) {
         screen.region_top = 1;
         screen.region_bottom = screen.rows - 1;
@@ -162,7 +165,6 @@ void end_screen(Screen& screen) {
         screen.background = 0;
         screen.attribute = 0x07;
     }
-    screen.output->end(screen);
     screen.ended = true;
 }
 

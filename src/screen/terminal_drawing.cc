@@ -329,11 +329,13 @@ void draw_if_due(Screen& screen) {
 }
 
 void bring_terminal_up_to_date(Screen& screen) {
+    draw_up_to_date(screen);
+    write_drawing(screen);
+}
+
+void draw_up_to_date(Screen& screen) {
     Terminal& terminal = screen.terminal;
-    if (!screen.used) {
-        write_drawing(screen);
-        return;
-    }
+    if (!screen.used) return;
     draw_changes(screen);
     // Console output that follows scrolls the whole terminal. It starts at
     // the print position, goes on from wherever it left the cursor itself,
@@ -352,7 +354,6 @@ void bring_terminal_up_to_date(Screen& screen) {
         terminal.bytes += terminal.capabilities.cursor_normal;
         terminal.cursor_hidden = false;
     }
-    write_drawing(screen);
 }
 
 // A byte of console text is about to go out: the terminal is brought up

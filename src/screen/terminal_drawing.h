@@ -44,6 +44,8 @@ void write_drawing(Screen& screen);
 // the cursor where console text would go on and the colours of the cell
 // there, and writes.
 void bring_terminal_up_to_date(Screen& screen);
+// The same without the write.
+void draw_up_to_date(Screen& screen);
 
 // The terminal output's entries for the model's news.
 void terminal_scrolled(Screen& screen, int top, int bottom);

@@ -53,8 +53,11 @@ void end_terminal(Screen& screen) {
     terminal.given_back = true;
 }
 
+// The last drawing and the give-back go out in one write.
 void terminal_end(Screen& screen) {
+    draw_up_to_date(screen);
     if (screen.used) end_terminal(screen);
+    write_drawing(screen);
     platform::give_back_terminal_modes(screen.console);
 }
 
@@ -165,6 +168,9 @@ void start_terminal(Screen& screen, const TerminalCapabilities& capabilities, co
     terminal.columns = screen.columns;
     terminal.cells.assign(static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns), MirrorCell{});
     terminal.bytes.reserve(kDrawBufferBytes);
+    // The start counts as a write: the first frame waits its interval like
+    // every other, so a run that ends within it is drawn once, at its end.
+    terminal.last_written_ms = platform::milliseconds_now();
 }
 
 const Output kTerminalOutput = {
