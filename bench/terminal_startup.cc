@@ -9,9 +9,10 @@
 //                    [--binary PATH] [--yardstick PATH]
 //                    [--baseline PATH]   (another build of namepik, run in each
 //                                         pair too, to weigh a change)
-//   terminal_startup --once PATH   (one run of PATH on a pseudo-terminal; for
-//                                   a whole-process timer, which then also
-//                                   counts this program's own start)
+//   terminal_startup --only namepik|open_append [--pairs P]
+//                    (P runs of one alone, for a timer of whole processes:
+//                    this program's own start and its pseudo-terminals then
+//                    count too, the same for either)
 //
 // The locale is given as LC_ALL (C.UTF-8 unless told; none leaves LC_ALL,
 // LC_CTYPE and LANG unset).
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     std::string yardstick = OPEN_APPEND_BINARY;
     std::string term = "xterm-256color";
     std::string locale = "C.UTF-8";
-    std::string once, baseline;
+    std::string only, baseline;
     Setting setting;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--pairs")) pairs = std::atoi(argv[i + 1]);
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--locale")) locale = argv[i + 1];
         else if (!std::strcmp(argv[i], "--binary")) binary = argv[i + 1];
         else if (!std::strcmp(argv[i], "--yardstick")) yardstick = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--once")) once = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
         else if (!std::strcmp(argv[i], "--baseline")) baseline = argv[i + 1];
     }
     setenv("TERM", term.c_str(), 1);
@@ -166,8 +167,10 @@ int main(int argc, char** argv) {
     unsetenv("NO_COLOR");
     if (locale != "none") setenv("LC_ALL", locale.c_str(), 1);
     setting.dir = make_empty_listing();
-    if (!once.empty()) {
-        run_on_terminal(setting, once, once.find("open_append") != std::string::npos);
+    if (!only.empty()) {
+        bool yardstick_only = only == "open_append";
+        for (int run = 0; run < pairs; ++run)
+            run_on_terminal(setting, yardstick_only ? yardstick : binary, yardstick_only);
         remove_listing(setting.dir);
         return 0;
     }

@@ -17,20 +17,28 @@ std::string joined(const std::string& directory, const std::string& name) {
 
 enum class Probe { kFound, kMissing, kFailed };
 
+// What a found entry is, when the search learnt it on the way.
+enum class Kind { kUnknown, kDirectory, kOther };
+
 // Whether `path` exists; a failure other than "no such entry" is a fault.
-Probe probe(const std::string& path, DosFault& fault) {
+Probe probe(const std::string& path, DosFault& fault, Kind& kind) {
     struct stat info;
     SysResult r = sys_stat(path.c_str(), &info);
-    if (r.value >= 0) return Probe::kFound;
+    if (r.value >= 0) {
+        kind = S_ISDIR(info.st_mode) ? Kind::kDirectory : Kind::kOther;
+        return Probe::kFound;
+    }
     if (r.error == ENOENT || r.error == ENOTDIR) return Probe::kMissing;
     fault = fault_from_errno(r.error, FileStep::kOpen);
     return Probe::kFailed;
 }
 
-// Finds `component` in `directory`; the name found goes to `found`.
+// Finds `component` in `directory`; the name found goes to `found`, and
+// what it is to `kind` where an exact name's look-up told.
 Probe find_entry(const std::string& directory, const std::string& component, std::string& found,
-                 DosFault& fault) {
-    Probe p = probe(joined(directory, component), fault);
+                 DosFault& fault, Kind& kind) {
+    kind = Kind::kUnknown;
+    Probe p = probe(joined(directory, component), fault, kind);
     if (p != Probe::kMissing) {
         found = component;
         return p;
@@ -38,7 +46,7 @@ Probe find_entry(const std::string& directory, const std::string& component, std
     std::string name = fat_name(component);
     if (name.empty()) return Probe::kMissing;
     if (name != component) {
-        p = probe(joined(directory, name), fault);
+        p = probe(joined(directory, name), fault, kind);
         if (p != Probe::kMissing) {
             found = name;
             return p;
@@ -112,7 +120,8 @@ PathLookup look_up_path(core::TextView prepared) {
     for (std::size_t i = 0; i < components.size(); ++i) {
         bool last = i + 1 == components.size();
         std::string found;
-        Probe p = find_entry(directory, components[i], found, lookup.fault);
+        Kind kind = Kind::kUnknown;
+        Probe p = find_entry(directory, components[i], found, lookup.fault, kind);
         if (p == Probe::kFailed) return lookup;
         if (p == Probe::kMissing) {
             if (!last || ends_with_separator) {
@@ -125,7 +134,9 @@ PathLookup look_up_path(core::TextView prepared) {
             return lookup;
         }
         directory = joined(directory, found);
-        if (!last && !is_directory(directory)) {
+        // An exact name's look-up has already told what it found: asking
+        // again would cost every folder on the way a second look-up.
+        if (!last && !(kind == Kind::kUnknown ? is_directory(directory) : kind == Kind::kDirectory)) {
             lookup.fault.code = kDosPathNotFound;
             return lookup;
         }
