@@ -42,6 +42,12 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     screen::show_line(run.screen, name);
 }
 
+// Whether the next kept name can go where show_line and write_line would
+// only copy it.
+bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
+    return screen::takes_plain_line(run.screen) && channels::takes_short_line(list);
+}
+
 // The buffer's lines one after the other, as long as each lies whole in
 // it and its name, when kept, goes where show_line and write_line would
 // only copy it: into the list file's buffer and the redirected block, each
@@ -49,12 +55,8 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
 // only when it is kept, so that no branch waits on whether it is. A line
 // cut from the marks holds no byte below 1Bh, so the redirected text of
 // its name is its bytes. Returns at the first line it leaves to the
-// general way, with the source there and every kept name counted.
-bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
-    return screen::takes_plain_line(run.screen) && channels::takes_short_line(list);
-}
-
-// Out of line, so that its loop has the registers to itself.
+// general way, with the source there and every kept name counted. Out of
+// line, so that its loop has the registers to itself.
 [[gnu::noinline]] void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& buffer) {
     screen::Screen& screen = run.screen;
     if (!takes_plain_names(run, list)) return;
