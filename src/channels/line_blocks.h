@@ -104,21 +104,27 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     return true;
 }
 
-// The next line when it lies whole in the buffer and fits; false otherwise,
-// and the channel is where that line starts. Each line's end is found
-// from its start, in the 64 marks from there: only a line of 64 bytes or
-// more needs a search, so no branch waits on where the words of marks
-// begin.
-inline bool next_buffered_line(BufferedLines& lines, BufferedLine& line) {
+// The next line when it lies whole in the buffer and fits; false otherwise.
+// Each line's end is found from its start, in the 64 marks from there:
+// only a line of 64 bytes or more needs a search, so no branch waits on
+// where the words of marks begin. The channel's place is left as it was,
+// for a loop that sets it once when it stops.
+inline bool take_buffered_line(BufferedLines& lines, BufferedLine& line) {
     std::size_t at = lines.at;
     std::uint64_t stops = marks_from(lines.stops, at);
     std::size_t stop = stops != 0 ? at + static_cast<std::size_t>(__builtin_ctzll(stops)) : next_mark(lines.stops, at + 64);
     if (stop + 1 >= lines.fill || lines.bytes[stop] != 0x0D || stop - at > lines.room) return false;
     line.text = core::TextView(reinterpret_cast<const char*>(lines.bytes + at), stop - at);
     line.period = first_period_within_look(lines.bytes + at, lines.capacity - at);
-    std::size_t next = stop + 1 + (lines.bytes[stop + 1] == 0x0A);
-    lines.at = next;
-    lines.channel->position = next;
+    lines.at = stop + 1 + (lines.bytes[stop + 1] == 0x0A);
+    return true;
+}
+
+// The same, with the channel then where the next line starts; when false,
+// the channel is where that line starts.
+inline bool next_buffered_line(BufferedLines& lines, BufferedLine& line) {
+    if (!take_buffered_line(lines, line)) return false;
+    lines.channel->position = lines.at;
     return true;
 }
 

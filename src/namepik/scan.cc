@@ -42,6 +42,12 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     screen::show_line(run.screen, name);
 }
 
+// Whether the next kept name can go where show_line and write_line would
+// only copy it.
+bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
+    return screen::takes_plain_line(run.screen) && channels::takes_short_line(list);
+}
+
 // The buffer's lines one after the other, as long as each lies whole in
 // it and its name, when kept, goes where show_line and write_line would
 // only copy it: into the list file's buffer and the redirected block, each
@@ -49,11 +55,11 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
 // only when it is kept, so that no branch waits on whether it is. A line
 // cut from the marks holds no byte below 1Bh, so the redirected text of
 // its name is its bytes. Returns at the first line it leaves to the
-// general way, with the source there and every kept name counted.
-// Out of line, so that its loop has the registers to itself.
+// general way, with the source there and every kept name counted. Out of
+// line, so that its loop has the registers to itself.
 [[gnu::noinline]] void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& buffer) {
     screen::Screen& screen = run.screen;
-    if (!screen::takes_plain_line(screen) || !channels::takes_short_line(list)) return;
+    if (!takes_plain_names(run, list)) return;
     channels::BufferedLines lines = buffer;
     channels::BufferedLine line;
     // A line is read as a block of 16 bytes, which must lie in the buffer.
@@ -67,7 +73,7 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     const bool marks_line_ends = list.keeps_whole_lines;
     ProcessedCount kept = 0;
     while (list_at <= list_last && shown_at <= shown_last && lines.at <= last_start &&
-           channels::next_buffered_line(lines, line)) {
+           channels::take_buffered_line(lines, line)) {
         std::size_t length = kept_name_length(line.text.size(), line.period);
         const char* name = line.text.data();
         std::memcpy(list_bytes + list_at, name, channels::kShortLineBlock);
@@ -87,6 +93,7 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
         if (marks_line_ends) list.line_ends[list_at] = true;
     }
     buffer = lines;
+    lines.channel->position = lines.at;
     list.position = list_at;
     screen.stream.gathered = shown_at;
     run.driver.processed_count += kept;
@@ -120,24 +127,27 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
         driver.call_site = kSiteSourceAtEnd;
         if (channels::source_at_end(run.channels, source)) return;
         driver.call_site = kSiteReadLine;
-        bool in_buffer = channels::start_buffered_lines(source, room, buffer);
-        if (in_buffer) {
+        if (channels::start_buffered_lines(source, room, buffer)) {
             // Most lines go by in the plain names' loop. After lines taken
             // there, the next round asks again whether the source is at its
-            // end (the end-of-file mark may follow them); the line the loop
-            // stops at is taken here in that round.
+            // end (the end-of-file mark may follow them).
             std::size_t start = source.position;
             keep_plain_names(run, list, buffer);
             if (source.position != start) continue;
-            in_buffer = channels::next_buffered_line(buffer, buffered);
+            // The lines it could not take are kept one by one, until the
+            // loop can go on (the list buffer's edge is behind) or one is
+            // left for read_line; on a terminal, that is the buffer's rest.
+            bool taken = false;
+            while (channels::next_buffered_line(buffer, buffered)) {
+                taken = true;
+                if (std::size_t length = kept_name_length(buffered.text.size(), buffered.period))
+                    keep_name(run, list, core::first_chars(buffered.text, length));
+                if (takes_plain_names(run, list)) break;
+            }
+            if (taken) continue;
         }
-        if (!in_buffer) {
-            core::TextView line = channels::read_line(run.channels, source, run.texts, driver.line);
-            if (std::size_t length = kept_name_length(line)) keep_name(run, list, core::first_chars(line, length));
-            continue;
-        }
-        if (std::size_t length = kept_name_length(buffered.text.size(), buffered.period))
-            keep_name(run, list, core::first_chars(buffered.text, length));
+        core::TextView line = channels::read_line(run.channels, source, run.texts, driver.line);
+        if (std::size_t length = kept_name_length(line)) keep_name(run, list, core::first_chars(line, length));
     }
 }
 

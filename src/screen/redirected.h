@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "core/text.h"
@@ -21,28 +20,17 @@ void redirected_byte(Screen& screen, std::uint8_t byte);
 void redirected_text(Screen& screen, core::TextView text);
 void redirected_line_end(Screen& screen);
 
-// A scan's kept names, gathered by the caller's own loop as blocks of 16
-// bytes (see channels/short_lines.h) where show_line would only copy them:
-// the stream is the output, its column is the first and the block has room
-// for 16 bytes with no write due. The caller's names hold no byte below
-// 0Eh (none that moves the column its own way); anything else takes
-// show_line.
+// A scan's kept names, gathered by the scan's own loop as blocks of 16
+// bytes with CR LF after the name (see channels/short_lines.h), the column
+// staying the first, where show_line would only copy them: the stream is
+// the output, its column is the first and the block has room for 16 bytes
+// with no write due. The loop's names hold no byte below 0Eh (none that
+// moves the column its own way); anything else takes show_line.
 inline constexpr std::size_t kPlainLineBlock = 16;
 
 inline bool takes_plain_line(const Screen& screen) {
     return screen.output == &kStreamOutput && screen.stream.column == 1 &&
            screen.stream.gathered + kPlainLineBlock <= kRedirectedBufferBytes;
-}
-
-// `bytes` holds kPlainLineBlock readable bytes; the line is the first
-// `size` of them (4 to 14).
-inline void gather_plain_line(Screen& screen, const char* bytes, std::size_t size) {
-    Stream& stream = screen.stream;
-    char* at = stream.buffer.data() + stream.gathered;
-    std::memcpy(at, bytes, kPlainLineBlock);
-    at[size] = '\r';
-    at[size + 1] = '\n';
-    stream.gathered += size + 2;
 }
 
 // Writes what has been gathered. Bytes the system refuses are lost.
