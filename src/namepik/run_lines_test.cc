@@ -1,18 +1,23 @@
 // Whole runs of the command on random listings: the list file and the
-// redirected screen text do not depend on where the source's reads end,
-// so lines handed over in place give what lines taken a byte per read give.
+// screen, redirected or drawn in frames, do not depend on where the
+// source's reads end, so lines handed over in place give what lines taken
+// a byte per read give.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "channels/test_support.h"
 #include "namepik/driver.h"
+#include "screen/model.h"
 #include "screen/screen.h"
 #include "screen/screen_state.h"
+#include "screen/test_support.h"
 
 namespace namepik {
 namespace {
@@ -26,8 +31,77 @@ struct Output {
     bool operator==(const Output&) const = default;
 };
 
+// The screen as a frame finds it: every cell's byte and colours, the
+// print position and the cursor.
+struct ScreenShot {
+    std::vector<screen::Cell> cells;
+    std::vector<bool> set;
+    int row, column;
+    bool cursor_hidden;
+    bool operator==(const ScreenShot& other) const {
+        return row == other.row && column == other.column && cursor_hidden == other.cursor_hidden &&
+               set == other.set && std::equal(cells.begin(), cells.end(), other.cells.begin(), other.cells.end(),
+                                              [](const screen::Cell& a, const screen::Cell& b) {
+                                                  return a.byte == b.byte && a.attribute == b.attribute;
+                                              });
+    }
+};
+
+ScreenShot shoot(const screen::Screen& screen) {
+    ScreenShot shot{{}, {}, screen.row, screen.column, screen.cursor_hidden};
+    for (int row = 1; row <= screen.rows; ++row)
+        for (int column = 1; column <= screen.columns; ++column) {
+            shot.cells.push_back(screen::cell_at(screen, row, column));
+            shot.set.push_back(screen::set_by_program(screen, row, column));
+        }
+    return shot;
+}
+
+// A screen that draws frames as a terminal's does, a frame due whenever
+// it asks, each frame taken down.
+std::vector<ScreenShot> frames;
+void take_frame(screen::Screen& screen) { frames.push_back(shoot(screen)); }
+bool always_due(screen::Screen&) { return true; }
+screen::Output frames_output() {
+    screen::Output output = screen::kMemoryOutput;
+    output.show_line = screen::model_show_line_for_frames;
+    output.operation_done = take_frame;
+    output.frame_due = always_due;
+    return output;
+}
+const screen::Output kFramesOutput = frames_output();
+
+struct FramesOutput {
+    std::string list_file;
+    std::vector<ScreenShot> frames;  // the last one at the run's end
+};
+
 class RunLines : public channels_test::InTempDir {
 protected:
+    // The same run with the screen drawn in frames, rows by columns.
+    FramesOutput run_in_frames(const std::string& listing, long long read_size, int rows, int columns) {
+        write_file("SRC.TXT", listing);
+        unlink("OUT.LST");
+        fake_sys::reset();
+        if (read_size > 0) {
+            fake_sys::Rule rule = channels_test::rule_for("read");
+            rule.times = -1;
+            rule.limit_size = read_size;
+            fake_sys::add_rule(rule);
+        }
+        auto run = std::make_unique<namepik::Run>();
+        screen::start_screen_with(run->screen, screen::testing::found_at(rows, 1, rows, columns));
+        run->screen.output = &kFramesOutput;
+        frames.clear();
+        int end = channels_test::error_of([&] { run_name_list(*run, " SRC.TXT OUT.LST\r"); });
+        screen::flush_screen(run->screen);
+        frames.push_back(shoot(run->screen));
+        screen::end_screen(run->screen);
+        fake_sys::reset();
+        EXPECT_EQ(end, 0) << "the run comes to its normal end, nothing thrown";
+        return {read_file("OUT.LST"), frames};
+    }
+
     // One run of "SRC.TXT OUT.LST" with standard output redirected to a
     // file, the source's reads cut to `read_size` bytes (0: as the system
     // gives them).
@@ -80,6 +154,46 @@ TEST_F(RunLines, ListFileAndScreenTextAroundTheFullBufferEdge) {
                               channels_test::random_listing(200 + static_cast<unsigned>(before), 300);
         EXPECT_EQ(run_with_reads_of(listing, 0), run_with_reads_of(listing, 1)) << before << " before the edge";
     }
+}
+
+// On screens that draw frames, names kept aside by the loop over a read
+// buffer and names shown one by one give the same frame at every point a
+// frame is drawn, and the same screen at the end: random listings with
+// names holding bytes that act (which the loop leaves to the line-by-line
+// way), names around a full read buffer's edge, and screens where a name
+// just fits the row, is too wide for it, or the region is short.
+TEST_F(RunLines, FramesWhereverTheReadsEnd) {
+    const std::size_t edge = 64 * 1024;
+    std::string head;
+    while (head.size() + 64 < edge) head += "NAME" + std::to_string(head.size() % 9973) + ".TXT  1024  01-02-93\r\n";
+    std::vector<std::string> listings;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::string listing = channels_test::random_listing(seed, 6000);
+        // Names all the way: the end-of-file mark comes last.
+        std::replace(listing.begin(), listing.end(), '\x1a', 'Z');
+        listing += '\x1a';
+        // Names with bytes that move the print position or ring the bell.
+        for (std::size_t at = 40 * seed; at + 10 < listing.size(); at += 397)
+            listing.insert(at, std::string("\r\nAB") + "\x1c\x1d\x1e\x1f\x07"[at % 5] + "CD.TXT\r\n");
+        listings.push_back(listing);
+    }
+    for (std::size_t before : {0, 1, 5, 12, 13, 16})
+        listings.push_back(head + std::string(edge - before - head.size(), 'P') +
+                           channels_test::random_listing(300 + static_cast<unsigned>(before), 2000));
+    struct Size {
+        int rows, columns;
+    } sizes[] = {{25, 80}, {25, 12}, {25, 11}, {6, 80}};
+    for (Size size : sizes)
+        for (std::size_t index = 0; index < listings.size(); ++index) {
+            SCOPED_TRACE(::testing::Message() << size.rows << " by " << size.columns << ", listing " << index);
+            FramesOutput expected = run_in_frames(listings[index], 1, size.rows, size.columns);
+            ASSERT_GT(expected.frames.size(), 2u) << "frames are drawn while names go by " << expected.list_file.size();
+            FramesOutput got = run_in_frames(listings[index], 0, size.rows, size.columns);
+            ASSERT_EQ(got.list_file, expected.list_file);
+            ASSERT_EQ(got.frames.size(), expected.frames.size());
+            for (std::size_t frame = 0; frame < got.frames.size(); ++frame)
+                ASSERT_TRUE(got.frames[frame] == expected.frames[frame]) << "frame " << frame;
+        }
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include "channels/channels.h"
 #include "channels/line_blocks.h"
 #include "channels/short_lines.h"
+#include "core/short_text.h"
 #include "namepik/driver.h"
 #include "platform/signals.h"
+#include "screen/model.h"
 #include "screen/redirected.h"
 #include "screen/screen.h"
+#include "screen/screen_state.h"
 
 namespace namepik {
 
@@ -42,10 +45,17 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     screen::show_line(run.screen, name);
 }
 
+// Whether show_line would keep every name of glyphs alone aside: a
+// kept name is at most kLongestName wide.
+bool takes_names_aside(const screen::Screen& screen) {
+    return screen::takes_lines_aside(screen) && screen.columns >= static_cast<int>(kLongestName);
+}
+
 // Whether the next kept name can go where show_line and write_line would
 // only copy it.
 bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
-    return screen::takes_plain_line(run.screen) && channels::takes_short_line(list);
+    return (screen::takes_plain_line(run.screen) || takes_names_aside(run.screen)) &&
+           channels::takes_short_line(list);
 }
 
 // The buffer's lines one after the other, as long as each lies whole in
@@ -59,7 +69,7 @@ bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
 // line, so that its loop has the registers to itself.
 [[gnu::noinline]] void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& buffer) {
     screen::Screen& screen = run.screen;
-    if (!takes_plain_names(run, list)) return;
+    if (!screen::takes_plain_line(screen) || !channels::takes_short_line(list)) return;
     channels::BufferedLines lines = buffer;
     channels::BufferedLine line;
     // A line is read as a block of 16 bytes, which must lie in the buffer.
@@ -101,6 +111,46 @@ bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
     if (kept != 0) run.driver.call_site = kSiteShowName;
 }
 
+// The same on a screen that draws frames, where show_line would keep each
+// name aside: the name goes to the list file's buffer as above and to the
+// lines kept aside, each counted as it would be, so that frames are drawn
+// between them. A name holding a byte below 20h (which may act) stops it,
+// left for show_line. The count and the list file's place move on with
+// every name, as a frame drawn on the way finds them after show_line.
+[[gnu::noinline]] void keep_names_aside(Run& run, channels::FileChannel& list, channels::BufferedLines& buffer) {
+    screen::Screen& screen = run.screen;
+    if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return;
+    channels::BufferedLines lines = buffer;
+    channels::BufferedLine line;
+    const std::size_t last_start = lines.channel->capacity - channels::kShortLineBlock;
+    unsigned char* const list_bytes = list.buffer.get();
+    const std::size_t list_last = list.capacity - channels::kShortLineBlock;
+    const bool marks_line_ends = list.keeps_whole_lines;
+    Driver& driver = run.driver;
+    driver.call_site = kSiteShowName;
+    for (;;) {
+        channels::BufferedLines before = lines;
+        if (list.position > list_last || lines.at > last_start || !channels::take_buffered_line(lines, line)) break;
+        std::size_t length = kept_name_length(line.text.size(), line.period);
+        if (length == 0) continue;
+        core::TextView name(line.text.data(), length);
+        if (core::short_text_has_byte_below(name, 0x20)) {
+            lines = before;
+            break;
+        }
+        std::size_t at = list.position;
+        std::memcpy(list_bytes + at, name.data(), channels::kShortLineBlock);
+        list_bytes[at + length] = '\r';
+        list_bytes[at + length + 1] = '\n';
+        list.position = at + length + 2;
+        if (marks_line_ends) list.line_ends[list.position] = true;
+        ++driver.processed_count;
+        screen::keep_line_aside(screen, name);
+    }
+    buffer = lines;
+    lines.channel->position = lines.at;
+}
+
 }  // namespace
 
 void scan_source(Run& run, core::TextView source_path, core::TextView list_path) {
@@ -133,10 +183,11 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
             // end (the end-of-file mark may follow them).
             std::size_t start = source.position;
             keep_plain_names(run, list, buffer);
+            keep_names_aside(run, list, buffer);
             if (source.position != start) continue;
             // The lines it could not take are kept one by one, until the
             // loop can go on (the list buffer's edge is behind) or one is
-            // left for read_line; on a terminal, that is the buffer's rest.
+            // left for read_line.
             bool taken = false;
             while (channels::next_buffered_line(buffer, buffered)) {
                 taken = true;

@@ -105,16 +105,12 @@ void count_operation_for_frames(Screen& screen) {
 
 }  // namespace
 
-void model_show_line_for_frames(Screen& screen, core::TextView text) {
-    // A line ends on the bottom row by scrolling the region, and one from
-    // the first column that fits in the row needs no more than its glyphs.
-    bool kept_aside = screen.used && screen.row == screen.region_bottom && screen.column == 1 &&
-                      screen.region_top < screen.region_bottom &&
-                      text.size() <= static_cast<std::size_t>(screen.columns) && !has_acting_byte(text);
-    if (!kept_aside) {
-        model_show_line(screen, text);
-        return;
-    }
+bool takes_lines_aside(const Screen& screen) {
+    return screen.output->show_line == model_show_line_for_frames && screen.used && screen.row == screen.region_bottom &&
+           screen.column == 1 && screen.region_top < screen.region_bottom;
+}
+
+void keep_line_aside(Screen& screen, core::TextView text) {
     Screen::LinesToShow& lines = screen.lines_to_show;
     if (lines.count == 0) {
         lines.slots = screen.region_bottom - screen.region_top;
@@ -131,6 +127,15 @@ void model_show_line_for_frames(Screen& screen, core::TextView text) {
     screen.cursor_hidden = true;
     count_operation_for_frames(screen);
     count_operation_for_frames(screen);
+}
+
+void model_show_line_for_frames(Screen& screen, core::TextView text) {
+    // A line ends on the bottom row by scrolling the region, and one from
+    // the first column that fits in the row needs no more than its glyphs.
+    if (takes_lines_aside(screen) && text.size() <= static_cast<std::size_t>(screen.columns) && !has_acting_byte(text))
+        keep_line_aside(screen, text);
+    else
+        model_show_line(screen, text);
 }
 
 void model_tab_to_column(Screen& screen, int column) {

@@ -30,6 +30,13 @@ void model_show_line(Screen& screen, core::TextView text);
 // the bottom row's first column, as every name of a scan is, is kept aside
 // until a frame or another operation needs the cells.
 void model_show_line_for_frames(Screen& screen, core::TextView text);
+// Whether a line would be kept aside, were it of glyphs alone and no
+// wider than the screen: the output draws frames and the print position
+// is at the region's bottom row, first column, after the first operation.
+bool takes_lines_aside(const Screen& screen);
+// Keeps such a line aside, counting its text and line end as two
+// operations, so that frames go on being drawn between them.
+void keep_line_aside(Screen& screen, core::TextView text);
 // Puts the lines kept aside into the cells; every operation on the model,
 // every flush and every change of the terminal does this first.
 void settle_lines(Screen& screen);
