@@ -127,15 +127,7 @@ bool ask_cursor_position(Console& console, const std::string& query, int timeout
 
     bool answered = false;
     if (write_output(console, query.data(), query.size()) == query.size()) {
-        try {
-            meanwhile();
-        } catch (...) {
-            // Out of memory for the screen: the modes go back to the
-            // program's own, for the give-back that follows.
-            struct termios modes = owning_modes(console);
-            sys_tcsetattr(console.output_handle, TCSANOW, &modes);
-            throw;
-        }
+        meanwhile();
         ReplyParser parser;
         long long deadline = milliseconds_now() + timeout_ms;
         while (!answered) {

@@ -16,8 +16,6 @@
 namespace screen {
 namespace {
 void start_screen_from(Screen& screen, const ScreenStart& found, const TerminalCapabilities& capabilities);
-void lay_out_screen(Screen& screen, const ScreenStart& found, const TerminalCapabilities& capabilities);
-void place_print_position(Screen& screen, const ScreenStart& found);
 }  // namespace
 
 void start_screen(Screen& screen) {
@@ -31,18 +29,10 @@ void start_screen(Screen& screen) {
         found.colours = kind.colours;
         capabilities = read_capabilities(found.terminal_name);
         found.plain_terminal = !can_draw_screen(capabilities);
-        if (!found.plain_terminal) {
-            // The locale is read and the whole screen laid out while the
-            // terminal answers the cursor query: only the print position
-            // waits for the answer.
-            take_terminal_at_start(screen.console, capabilities, found, [&] {
-                found.charset = platform::locale_charset();
-                lay_out_screen(screen, found, capabilities);
-            });
-            place_print_position(screen, found);
-            return;
-        }
-        found.charset = platform::locale_charset();
+        // The locale is read while the terminal answers the cursor query.
+        auto read_charset = [&found] { found.charset = platform::locale_charset(); };
+        if (found.plain_terminal) read_charset();
+        else take_terminal_at_start(screen.console, capabilities, found, read_charset);
     }
     start_screen_from(screen, found, capabilities);
 }
@@ -55,16 +45,12 @@ void start_screen_with(Screen& screen, const ScreenStart& found) {
 
 namespace {
 void start_screen_from(Screen& screen, const ScreenStart& found, const TerminalCapabilities& capabilities) {
-    lay_out_screen(screen, found, capabilities);
-    place_print_position(screen, found);
-}
-
-// Everything but the print position, which the terminal's answer gives.
-void lay_out_screen(Screen& screen, const ScreenStart& found, const TerminalCapabilities& capabilities) {
     // A grid needs a row that scrolls and the bottom row below it.
     screen.rows = std::max(found.rows, 2);
     screen.columns = std::max(found.columns, 1);
     start_grid(screen);
+    screen.row = std::clamp(found.cursor_row, 1, screen.rows);
+    screen.column = std::clamp(found.cursor_column, 1, screen.columns);
     screen.foreground = 7;
     screen.background = 0;
     screen.attribute = 0x07;
@@ -81,6 +67,10 @@ void lay_out_screen(Screen& screen, const ScreenStart& found, const TerminalCapa
     screen.bells_rung = 0;
     screen.operations_until_told = 1;
     screen.lines_to_show = Screen::LinesToShow{};
+    if (screen.row == screen.rows) {
+        screen.row = screen.rows - 1;
+        screen.pending_scroll = true;
+    }
     screen.stream = Stream{};
     screen.terminal = Terminal{};
     if (found.redirected || found.plain_terminal) {
@@ -92,16 +82,6 @@ void lay_out_screen(Screen& screen, const ScreenStart& found, const TerminalCapa
         start_terminal(screen, capabilities, found.charset, found.colours);
     } else {
         screen.output = &kMemoryOutput;
-    }
-}
-
-void place_print_position(Screen& screen, const ScreenStart& found) {
-    screen.row = std::clamp(found.cursor_row, 1, screen.rows);
-    screen.column = std::clamp(found.cursor_column, 1, screen.columns);
-    screen.pending_scroll = false;
-    if (screen.row == screen.rows) {
-        screen.row = screen.rows - 1;
-        screen.pending_scroll = true;
     }
 }
 }  // namespace
