@@ -127,7 +127,6 @@ bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
     const std::size_t list_last = list.capacity - channels::kShortLineBlock;
     const bool marks_line_ends = list.keeps_whole_lines;
     Driver& driver = run.driver;
-    driver.call_site = kSiteShowName;
     for (;;) {
         channels::BufferedLines before = lines;
         if (list.position > list_last || lines.at > last_start || !channels::take_buffered_line(lines, line)) break;
@@ -145,6 +144,7 @@ bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
         list.position = at + length + 2;
         if (marks_line_ends) list.line_ends[list.position] = true;
         ++driver.processed_count;
+        driver.call_site = kSiteShowName;
         screen::keep_line_aside(screen, name);
     }
     buffer = lines;
