@@ -87,12 +87,7 @@ protected:
         int error[2] = {};
         for (int way = 0; way < 2; ++way) {
             fake_sys::reset();
-            if (read_size > 0) {
-                fake_sys::Rule rule = channels_test::rule_for("read");
-                rule.times = -1;
-                rule.limit_size = read_size;
-                fake_sys::add_rule(rule);
-            }
+            channels_test::cut_reads_to(read_size);
             ChannelTable table;
             open_for_reading(table, "source.txt", 1);
             error[way] = channels_test::error_of([&] {

@@ -125,12 +125,7 @@ std::vector<std::string> lines_read_in_pieces(const std::string& bytes, long lon
                                               const core::TextMemory& memory) {
     write_file("SOURCE.TXT", bytes);
     fake_sys::reset();
-    if (read_size > 0) {
-        fake_sys::Rule rule = rule_for("read");
-        rule.times = -1;
-        rule.limit_size = read_size;
-        fake_sys::add_rule(rule);
-    }
+    cut_reads_to(read_size);
     channels::ChannelTable table;
     channels::open_for_reading(table, "SOURCE.TXT", 1);
     channels::FileChannel& channel = channels::reading_channel(table, 1);

@@ -52,6 +52,16 @@ inline fake_sys::Rule rule_for(const char* name) {
     return rule;
 }
 
+// Every read from now on gives at most `size` bytes (nothing changes for 0),
+// so a test can put the read buffer's edges wherever it wants them.
+inline void cut_reads_to(long long size) {
+    if (size <= 0) return;
+    fake_sys::Rule rule = rule_for("read");
+    rule.times = -1;
+    rule.limit_size = size;
+    fake_sys::add_rule(rule);
+}
+
 // Runs `body` in a forked child and gives the error number it ended with
 // (0 when it returned). With `as_nobody`, the child first gives up root,
 // so that permissions hold for it.

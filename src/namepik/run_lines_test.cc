@@ -83,12 +83,7 @@ protected:
         write_file("SRC.TXT", listing);
         unlink("OUT.LST");
         fake_sys::reset();
-        if (read_size > 0) {
-            fake_sys::Rule rule = channels_test::rule_for("read");
-            rule.times = -1;
-            rule.limit_size = read_size;
-            fake_sys::add_rule(rule);
-        }
+        channels_test::cut_reads_to(read_size);
         auto run = std::make_unique<namepik::Run>();
         screen::start_screen_with(run->screen, screen::testing::found_at(rows, 1, rows, columns));
         run->screen.output = &kFramesOutput;
@@ -110,12 +105,7 @@ protected:
         unlink("OUT.LST");
         int screen_file = open("SCREEN.OUT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         fake_sys::reset();
-        if (read_size > 0) {
-            fake_sys::Rule rule = channels_test::rule_for("read");
-            rule.times = -1;
-            rule.limit_size = read_size;
-            fake_sys::add_rule(rule);
-        }
+        channels_test::cut_reads_to(read_size);
         auto run = std::make_unique<namepik::Run>();
         screen::ScreenStart found;
         found.redirected = true;
