@@ -112,11 +112,8 @@ RunResult run_redirected(const std::string& binary, const std::string& dir, cons
 // terminal emulator does; everything else it receives is only counted.
 RunResult run_on_terminal(const std::string& binary, const std::string& dir) {
     unlink((dir + "/BADFILES.LST").c_str());
-    struct winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
     int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::exit(3);
+    bench::open_terminal_of_80_by_25(&master, &slave);
     double started = seconds_now();
     pid_t child = start(binary, dir, slave);
     close(slave);

@@ -56,11 +56,8 @@ struct Setting {
 // namepik takes the listing; open_append takes the listing and the list file.
 Run run_on_terminal(const Setting& setting, const std::string& program, bool yardstick) {
     unlink((setting.dir + "/BADFILES.LST").c_str());
-    struct winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
     int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::exit(3);
+    bench::open_terminal_of_80_by_25(&master, &slave);
     double started = seconds_now();
     pid_t child = fork();
     if (child == 0) {
