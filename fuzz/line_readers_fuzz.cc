@@ -98,12 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   " period " + std::to_string(one_by_one.lines[i].period) + ": " + about);
     check(in_blocks.reads == one_by_one.reads, "the reads differ: " + about);
 
-    std::vector<std::uint64_t> stops[2];
-    for (int way = 0; way < 2; ++way) stops[way].assign(channels::marked_words(source.size()), 0);
+    std::vector<channels::MarkWords> marks[3];
+    for (auto& way : marks) way.assign(channels::marked_words(source.size()), {});
     const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
-    channels::mark_bytes_one_by_one(bytes, source.size(), stops[0].data());
-    channels::mark_bytes_in_vectors(bytes, source.size(), stops[1].data());
-    check(stops[0] == stops[1], "the marks differ: " + about);
+    channels::mark_bytes_one_by_one(bytes, source.size(), marks[0].data());
+    channels::mark_bytes_in_vectors(bytes, source.size(), marks[1].data());
+    channels::mark_bytes_in_wide_vectors(bytes, source.size(), marks[2].data());
+    for (int way = 1; way < 3; ++way)
+        for (std::size_t word = 0; word < marks[0].size(); ++word)
+            check(marks[way][word].odd == marks[0][word].odd && marks[way][word].returns == marks[0][word].returns,
+                  "the marks differ: " + about);
     // The period's look both ways, from every place that has 16 bytes.
     for (std::size_t at = 0; at + 16 <= source.size(); ++at)
         check(channels::first_period_within_look(bytes + at, source.size() - at) ==

@@ -16,12 +16,22 @@ namespace channels {
 inline constexpr std::size_t kBufferBytes = 512;            // writes, and the positioning read
 inline constexpr std::size_t kReadingBufferBytes = 64 * 1024;  // reading a file
 inline constexpr unsigned char kEndOfFileMark = 0x1A;
+// Every buffer has this many bytes past its capacity, which a loop may
+// read or write as part of a 16-byte block but that never hold data.
+inline constexpr std::size_t kBufferSlack = 16;
 
 enum class Mode { kReading, kAppending };
 
 // How the channel is reached: a file through the file services, or a
 // device the channels handle themselves.
 enum class Kind { kFile, kKeyboard, kSerialPort };
+
+// The marks of 64 bytes of a read buffer, bit i for byte i: the bytes no
+// line cut from the marks may hold (line_blocks.h), and the CRs.
+struct MarkWords {
+    std::uint64_t odd = 0;
+    std::uint64_t returns = 0;
+};
 
 struct FileChannel {
     int number = 0;
@@ -36,9 +46,9 @@ struct FileChannel {
     std::size_t fill = 0;
     std::size_t position = 0;  // reading: next byte; appending: bytes waiting
     // Reading a disk file a buffer at a time (line_blocks.h): where the
-    // buffer's line bytes stand, one bit per byte; made anew for each
-    // buffer that is read.
-    std::unique_ptr<std::uint64_t[]> stop_marks;
+    // buffer's line bytes and its CRs stand, one bit per byte; made anew
+    // for each buffer that is read.
+    std::unique_ptr<MarkWords[]> marks;
     bool marks_current = false;
     core::Text prepared_path;
     int serial_port = 0;  // 1 or 2 for COM1 and COM2
@@ -53,8 +63,8 @@ struct FileChannel {
     long long buffer_offset = 0;    // where the buffer's first byte goes in the file
     long long whole_lines_end = 0;  // the file may be cut back to here
     // Buffer positions just after a line end: a byte each, so that a scan
-    // marks each name's end with one store.
-    std::array<bool, kBufferBytes + 1> line_ends{};
+    // marks each name's end with one store, up into the slack.
+    std::array<bool, kBufferBytes + 1 + kBufferSlack> line_ends{};
 };
 
 // The channel's record; error 52 for a number outside 1..255. An unopened

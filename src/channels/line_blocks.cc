@@ -6,76 +6,173 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define NAMEPIK_WIDE_MARKS 1
+#endif
 
 namespace channels {
 namespace {
 
-// Every byte up to the end-of-file mark stops the marks' line: one
-// comparison finds them all, and a line that holds one of the few besides
-// CR, LF, NUL and 1Ah (a tab, say) is simply read byte by byte.
-constexpr unsigned char kHighestStop = 0x1A;
-constexpr bool is_stop(unsigned char byte) { return byte <= kHighestStop; }
+// Every byte up to the end-of-file mark is looked at: one comparison finds
+// them all, and a line that holds one of the few besides CR, LF, NUL and
+// 1Ah (a tab, say) is simply read byte by byte.
+constexpr unsigned char kHighestLow = 0x1A;
+constexpr bool is_low(unsigned char byte) { return byte <= kHighestLow; }
 
-// Bytes past the fill are NULs in the last word's copy, so that they are
-// marked as stops with no test of their own; a second word of stops
-// follows, so a search for the next stop always ends inside the marks.
+constexpr unsigned char kCarriageReturn = 0x0D;
+
+constexpr unsigned char kLineFeed = 0x0A;
+
+// A word's low bytes, CRs and LFs, before the odd ones are told apart.
+struct LowWords {
+    std::uint64_t lows = 0;
+    std::uint64_t returns = 0;
+    std::uint64_t line_feeds = 0;
+};
+
+// The marks' words one after the other. The odd bytes are told apart from
+// the CRs and the LFs right after one here, the same way for every kind of
+// marking; a CR at a word's end carries to the next.
+struct MarkWriter {
+    MarkWords* marks;
+    std::uint64_t carried_return = 0;
+
+    [[gnu::always_inline]] void put(std::size_t word, LowWords low) {
+        std::uint64_t after_return = low.returns << 1 | carried_return;
+        marks[word] = {low.lows & ~low.returns & ~(low.line_feeds & after_return), low.returns};
+        carried_return = low.returns >> 63;
+    }
+    // Bytes past the fill are NULs in the last word's copy, so that they
+    // are odd with no test of their own; a word with every mark set
+    // follows, so a search for the next CR always ends inside the marks.
+    template <typename MarkWord>
+    [[gnu::always_inline]] void put_last(const unsigned char* bytes, std::size_t fill, MarkWord mark_word) {
+        std::size_t whole = fill / 64;
+        unsigned char last[64] = {};
+        std::memcpy(last, bytes + whole * 64, fill - whole * 64);
+        put(whole, mark_word(last));
+        marks[whole + 1] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+    }
+};
+
 template <typename MarkWord>
-void mark_all(const unsigned char* bytes, std::size_t fill, std::uint64_t* stops, MarkWord mark_word) {
-    std::size_t whole = fill / 64;
-    for (std::size_t word = 0; word < whole; ++word) stops[word] = mark_word(bytes + word * 64);
-    unsigned char last[64] = {};
-    std::memcpy(last, bytes + whole * 64, fill - whole * 64);
-    stops[whole] = mark_word(last);
-    stops[whole + 1] = ~std::uint64_t{0};
+void mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* marks, MarkWord mark_word) {
+    MarkWriter writer{marks};
+    for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word(bytes + word * 64));
+    writer.put_last(bytes, fill, mark_word);
 }
 
-std::uint64_t mark_word_one_by_one(const unsigned char* bytes) {
-    std::uint64_t stops = 0;
-    for (unsigned i = 0; i < 64; ++i) stops |= std::uint64_t{is_stop(bytes[i])} << i;
-    return stops;
+LowWords mark_word_one_by_one(const unsigned char* bytes) {
+    LowWords low;
+    for (unsigned i = 0; i < 64; ++i) {
+        low.lows |= std::uint64_t{is_low(bytes[i])} << i;
+        low.returns |= std::uint64_t{bytes[i] == kCarriageReturn} << i;
+        low.line_feeds |= std::uint64_t{bytes[i] == kLineFeed} << i;
+    }
+    return low;
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes' marks, placed at `part` sixteens into the word.
-inline std::uint64_t mark_sixteen(const unsigned char* bytes, unsigned part) {
+// Sixteen bytes' marks, placed at `part` sixteens into the words.
+[[gnu::always_inline]] inline LowWords mark_sixteen(const unsigned char* bytes, unsigned part) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-    __m128i stop = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(static_cast<char>(kHighestStop))), block);
-    return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stop))} << (16 * part);
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(static_cast<char>(kHighestLow))), block);
+    __m128i carriage_return = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn)));
+    __m128i line_feed = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kLineFeed)));
+    auto placed = [part](__m128i found) {
+        return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found))} << (16 * part);
+    };
+    return {placed(low), placed(carriage_return), placed(line_feed)};
 }
 
 // Written out four times rather than looped, which a compiler may leave
 // as a loop once this is inlined into a large caller.
-std::uint64_t mark_word_in_vectors(const unsigned char* bytes) {
-    return mark_sixteen(bytes, 0) | mark_sixteen(bytes, 1) | mark_sixteen(bytes, 2) | mark_sixteen(bytes, 3);
+[[gnu::always_inline]] inline LowWords mark_word_in_vectors(const unsigned char* bytes) {
+    LowWords parts[4] = {mark_sixteen(bytes, 0), mark_sixteen(bytes, 1), mark_sixteen(bytes, 2),
+                         mark_sixteen(bytes, 3)};
+    return {parts[0].lows | parts[1].lows | parts[2].lows | parts[3].lows,
+            parts[0].returns | parts[1].returns | parts[2].returns | parts[3].returns,
+            parts[0].line_feeds | parts[1].line_feeds | parts[2].line_feeds | parts[3].line_feeds};
+}
+#endif
+
+#if defined(NAMEPIK_WIDE_MARKS)
+// The same with 32-byte vectors, for processors that have them: half the
+// work for each word.
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t placed_thirty_two(__m256i found, unsigned part) {
+    return std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(found))} << (32 * part);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline LowWords mark_thirty_two(const unsigned char* bytes,
+                                                                             unsigned part) {
+    __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
+    __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(static_cast<char>(kHighestLow))), block);
+    __m256i carriage_return = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kCarriageReturn)));
+    __m256i line_feed = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kLineFeed)));
+    return {placed_thirty_two(low, part), placed_thirty_two(carriage_return, part), placed_thirty_two(line_feed, part)};
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline LowWords mark_word_in_wide_vectors(const unsigned char* word) {
+    LowWords first = mark_thirty_two(word, 0), second = mark_thirty_two(word, 1);
+    return {first.lows | second.lows, first.returns | second.returns, first.line_feeds | second.line_feeds};
+}
+
+// The loop of mark_all, written out here so that the 32-byte marking is
+// made inside a function for the processors that have it.
+[[gnu::target("avx2")]] void mark_bytes_in_wide_vectors_here(const unsigned char* bytes, std::size_t fill,
+                                                             MarkWords* marks) {
+    MarkWriter writer{marks};
+    for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_wide_vectors(bytes + word * 64));
+    unsigned char last[64] = {};
+    std::memcpy(last, bytes + fill / 64 * 64, fill % 64);
+    writer.put(fill / 64, mark_word_in_wide_vectors(last));
+    marks[fill / 64 + 1] = {~std::uint64_t{0}, ~std::uint64_t{0}};
 }
 #endif
 
 }  // namespace
 
-void mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, std::uint64_t* stops) {
-    mark_all(bytes, fill, stops, [](const unsigned char* word) { return mark_word_one_by_one(word); });
+void mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks) {
+    mark_all(bytes, fill, marks, [](const unsigned char* word) { return mark_word_one_by_one(word); });
 }
 
-void mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, std::uint64_t* stops) {
+void mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks) {
 #if defined(__SSE2__)
-    mark_all(bytes, fill, stops, [](const unsigned char* word) { return mark_word_in_vectors(word); });
+    mark_all(bytes, fill, marks, [](const unsigned char* word) { return mark_word_in_vectors(word); });
 #else
-    mark_bytes_one_by_one(bytes, fill, stops);
+    mark_bytes_one_by_one(bytes, fill, marks);
 #endif
 }
 
-void mark_bytes(const unsigned char* bytes, std::size_t fill, std::uint64_t* stops) {
-    mark_bytes_in_vectors(bytes, fill, stops);
+bool has_wide_vectors() {
+#if defined(NAMEPIK_WIDE_MARKS)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+void mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks) {
+#if defined(NAMEPIK_WIDE_MARKS)
+    if (has_wide_vectors()) return mark_bytes_in_wide_vectors_here(bytes, fill, marks);
+#endif
+    mark_bytes_in_vectors(bytes, fill, marks);
+}
+
+void mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks) {
+    mark_bytes_in_wide_vectors(bytes, fill, marks);
 }
 
 bool mark_buffer(FileChannel& channel) {
-    if (!channel.stop_marks) {
-        // For the buffer's whole capacity, once: no read fills more. Without
-        // the memory for them every line is simply read byte by byte.
-        channel.stop_marks.reset(new (std::nothrow) std::uint64_t[marked_words(channel.capacity)]);
-        if (!channel.stop_marks) return false;
+    if (!channel.marks) {
+        // For the buffer's whole capacity, once: no read fills more.
+        // Without the memory for them every line is simply read byte by
+        // byte.
+        channel.marks.reset(new (std::nothrow) MarkWords[marked_words(channel.capacity)]);
+        if (!channel.marks) return false;
     }
-    mark_bytes(channel.buffer.get(), channel.fill, channel.stop_marks.get());
+    mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get());
     channel.marks_current = true;
     return true;
 }

@@ -1,12 +1,13 @@
 // A disk file's lines a whole buffer at a time. One pass over a buffer
 // just read marks its bytes from 00h to 1Ah (CR, LF, NUL and the
-// end-of-file mark among them), one bit per byte; the lines that lie whole
-// in the buffer are then cut from those marks, and each one's first period
-// found with one look at its first bytes. A line the marks cannot settle
-// (one that holds an LF, a NUL, the end-of-file mark or any other byte
-// below it, or that runs past the buffer, or whose CR is the buffer's last
-// byte) is left for read_line, which takes it byte by byte: the lines
-// given here are exactly the ones that taking every byte would give.
+// end-of-file mark among them) and, apart, its CRs, one bit per byte; the
+// lines that lie whole in the buffer are then cut at its CRs one after the
+// other, and each one's first period found with one look at its first
+// bytes. A line the marks cannot settle (one that holds an LF, a NUL, the
+// end-of-file mark or any other byte below it, or that runs past the
+// buffer, or whose CR is the buffer's last byte) is left for read_line,
+// which takes it byte by byte: the lines given here are exactly the ones
+// that taking every byte would give.
 #pragma once
 
 #include <algorithm>
@@ -30,37 +31,24 @@ struct BufferedLine {
     std::size_t period = 0;  // offset of its first period among the first kPeriodLook bytes; kPeriodLook when none
 };
 
-// The marks of bytes[0, fill), into words of 64 bits (bit i of word w for
-// byte 64 * w + i): one for every byte from 00h to 1Ah, and for every
-// place from `fill` up to the end of the word after the last one. `stops`
-// holds marked_words(fill) words.
+// The marks of bytes[0, fill), a MarkWords for each 64 bytes. Odd are the
+// bytes from 00h to 1Ah but the CRs and the LFs right after a CR, and every
+// place from `fill` up to the end of the words; the returns are the CRs.
+// The word after the last one has every mark set. `marks` holds
+// marked_words(fill) words.
 constexpr std::size_t marked_words(std::size_t fill) { return fill / 64 + 2; }
-void mark_bytes(const unsigned char* bytes, std::size_t fill, std::uint64_t* stops);
-// The same marks made one byte at a time, and with 16-byte vectors where
-// the machine has them: both for the tests, which hold them equal.
-void mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, std::uint64_t* stops);
-void mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, std::uint64_t* stops);
+void mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks);
+// The same marks made one byte at a time, with 16-byte vectors where the
+// machine has them, and with 32-byte ones where the processor has them
+// too (else as with 16): all for the tests, which hold them equal.
+void mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks);
+void mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks);
+void mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks);
+bool has_wide_vectors();
 
 // Makes the marks for the channel's current buffer; false when there is no
 // memory for them.
 bool mark_buffer(FileChannel& channel);
-
-// The place of the first marked bit at or after `at`; the marks must hold
-// one there (the stops always do, from the fill on).
-inline std::size_t next_mark(const std::uint64_t* marks, std::size_t at) {
-    std::size_t word = at / 64;
-    std::uint64_t bits = marks[word] & (~std::uint64_t{0} << (at % 64));
-    while (bits == 0) bits = marks[++word];
-    return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-}
-
-// The 64 marks from `at` on, lowest first, out of the two words that hold
-// them (the marks always hold the word after `at`'s).
-inline std::uint64_t marks_from(const std::uint64_t* marks, std::size_t at) {
-    std::size_t word = at / 64, shift = at % 64;
-    // Shifted in two steps, so that no shift is by 64 when `at` starts a word.
-    return (marks[word] >> shift) | ((marks[word + 1] << 1) << (63 - shift));
-}
 
 // The offset of the first period among the kPeriodLook bytes from `at`,
 // or kPeriodLook; `readable` bytes from `at` may be looked at, whatever
@@ -82,16 +70,25 @@ inline std::size_t first_period_within_look(const unsigned char* at, std::size_t
     return first_period_one_by_one(at, readable);
 }
 
+// The place of the lowest bit set in `bits`, which must have one.
+inline std::size_t lowest_bit(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
+
 // A buffer's whole lines one after the other. The scan keeps this record
 // in its own hands, so that the places it holds stay in registers while
-// the lines' names are written out; the channel's own place moves with
-// every line taken.
+// the lines' names are written out; the channel's own place is set by
+// next_buffered_line, or by a loop that sets it once when it stops.
 struct BufferedLines {
     FileChannel* channel = nullptr;
     const unsigned char* bytes = nullptr;
-    const std::uint64_t* stops = nullptr;
-    std::size_t at = 0, fill = 0, room = 0;
-    std::size_t capacity = 0;  // of the buffer: bytes past the fill may be looked at
+    const MarkWords* next_word = nullptr;  // the marks after the word returns_left comes from
+    std::size_t word_start = 0;            // the place of that word's first byte
+    std::uint64_t returns_left = 0;        // its CRs at or after `at`
+    std::size_t at = 0;
+    // No line given may end here or further on: the first odd byte in the
+    // words looked at so far, the fill's last byte (whose CR would need the
+    // next read to say whether an LF follows), or the end of `room` bytes
+    // from the start, so that every line given fits.
+    std::size_t limit = 0;
 };
 
 // Starts on the buffer of a disk file at its current place, for lines
@@ -99,24 +96,43 @@ struct BufferedLines {
 inline bool start_buffered_lines(FileChannel& channel, std::size_t room, BufferedLines& lines) {
     if (channel.device || !channel.more_data || channel.position >= channel.fill) return false;
     if (!channel.marks_current && !mark_buffer(channel)) return false;
-    lines = {&channel, channel.buffer.get(), channel.stop_marks.get(), channel.position, channel.fill, room,
-             channel.capacity};
+    const std::size_t at = channel.position;
+    const MarkWords& word = channel.marks[at / 64];
+    const std::uint64_t from_at = ~std::uint64_t{0} << (at % 64);
+    lines.channel = &channel;
+    lines.bytes = channel.buffer.get();
+    lines.next_word = &word + 1;
+    lines.word_start = at / 64 * 64;
+    lines.returns_left = word.returns & from_at;
+    lines.at = at;
+    std::uint64_t odd = word.odd & from_at;
+    std::size_t first_odd = odd != 0 ? lines.word_start + lowest_bit(odd) : channel.fill;
+    lines.limit = std::min({first_odd, channel.fill - 1, at + std::min(room, channel.fill) + 1});
+    // An LF a line starts with is one of its bytes, whatever is before it.
+    if (lines.bytes[at] == 0x0A) lines.limit = at;
     return true;
 }
 
 // The next line when it lies whole in the buffer and fits; false otherwise.
-// Each line's end is found from its start, in the 64 marks from there:
-// only a line of 64 bytes or more needs a search, so no branch waits on
-// where the words of marks begin. The channel's place is left as it was,
-// for a loop that sets it once when it stops.
-inline bool take_buffered_line(BufferedLines& lines, BufferedLine& line) {
-    std::size_t at = lines.at;
-    std::uint64_t stops = marks_from(lines.stops, at);
-    std::size_t stop = stops != 0 ? at + static_cast<std::size_t>(__builtin_ctzll(stops)) : next_mark(lines.stops, at + 64);
-    if (stop + 1 >= lines.fill || lines.bytes[stop] != 0x0D || stop - at > lines.room) return false;
-    line.text = core::TextView(reinterpret_cast<const char*>(lines.bytes + at), stop - at);
-    line.period = first_period_within_look(lines.bytes + at, lines.capacity - at);
-    lines.at = stop + 1 + (lines.bytes[stop + 1] == 0x0A);
+// The lines' ends are the CRs of the marks taken one after the other, and
+// the odd bytes of each word are looked at once, as the CRs come to it:
+// none on the way means that the line holds only bytes from 1Bh up. The
+// channel's place is left as it was.
+[[gnu::always_inline]] inline bool take_buffered_line(BufferedLines& lines, BufferedLine& line) {
+    while (lines.returns_left == 0) {
+        // The last word of the marks has every bit set, so this ends there.
+        const MarkWords& word = *lines.next_word++;
+        lines.word_start += 64;
+        lines.returns_left = word.returns;
+        if (word.odd != 0) lines.limit = std::min(lines.limit, lines.word_start + lowest_bit(word.odd));
+    }
+    const std::size_t at = lines.at;
+    const std::size_t end = lines.word_start + lowest_bit(lines.returns_left);
+    if (end >= lines.limit) return false;
+    lines.returns_left &= lines.returns_left - 1;
+    line.text = core::TextView(reinterpret_cast<const char*>(lines.bytes + at), end - at);
+    line.period = first_period_within_look(lines.bytes + at, kBufferSlack);
+    lines.at = end + 1 + (lines.bytes[end + 1] == 0x0A);
     return true;
 }
 

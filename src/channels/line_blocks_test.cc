@@ -14,45 +14,51 @@
 namespace channels {
 namespace {
 
-using Marks = std::vector<std::uint64_t>;
+using Marks = std::vector<MarkWords>;
 
-bool marked(const Marks& marks, std::size_t at) { return (marks[at / 64] >> (at % 64)) & 1; }
+bool marked(std::uint64_t word, std::size_t at) { return (word >> (at % 64)) & 1; }
+
+// What a byte's marks must be, from the bytes themselves: odd are the
+// bytes up to 1Ah but a CR and an LF right after a CR, and every place
+// from the fill on; the word after the last has every mark set.
+bool odd_by_rule(const std::vector<unsigned char>& bytes, std::size_t fill, std::size_t place) {
+    if (place >= fill) return true;
+    unsigned char byte = bytes[place];
+    bool after_return = place > 0 && bytes[place - 1] == 0x0D;
+    return byte <= 0x1A && byte != 0x0D && !(byte == 0x0A && after_return);
+}
 
 // Each way of marking against the rule itself, for every size around the
-// 64-byte words, every stop byte and its near misses at every place.
-TEST(LineBlocks, MarksBothWaysAreTheRule) {
+// 64-byte words, every low byte and its near misses at every place, alone
+// and right after a CR (a CR LF across a word's edge among them).
+TEST(LineBlocks, MarksEveryWayAreTheRule) {
     const unsigned char bytes_to_place[] = {0x0D, 0x0A, 0x00, 0x1A, 0x09, 0x0C, 0x0B, 0x01, 0x19, '.', 0x1B,
                                             0x20, 0x8D, 0x8A, 0x80, 0x9A, 0x9B, 0xAE, 0x2F, 0x2D, 0xFF};
     for (std::size_t fill = 0; fill <= 160; ++fill) {
         for (unsigned char byte : bytes_to_place) {
             for (std::size_t at = 0; at < std::max<std::size_t>(fill, 1); ++at) {
-                std::vector<unsigned char> bytes(fill + 64, 'A');
-                if (at < fill) bytes[at] = byte;
-                for (std::size_t past = fill; past < bytes.size(); ++past) bytes[past] = 'A';  // never looked at
-                Marks one(marked_words(fill), 0x5555), vectors(marked_words(fill), 0x5555);
-                mark_bytes_one_by_one(bytes.data(), fill, one.data());
-                mark_bytes_in_vectors(bytes.data(), fill, vectors.data());
-                ASSERT_EQ(one, vectors) << "fill " << fill << " byte " << int(byte) << " at " << at;
-                for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
-                    bool stop = place >= fill || bytes[place] <= 0x1A;
-                    ASSERT_EQ(marked(one, place), stop) << "fill " << fill << " place " << place;
+                for (bool after_return : {false, true}) {
+                    std::vector<unsigned char> bytes(fill + 64, 'A');
+                    if (at < fill) bytes[at] = byte;
+                    if (after_return && at > 0 && at <= fill) bytes[at - 1] = 0x0D;
+                    Marks one(marked_words(fill), {0x5555, 0x5555});
+                    Marks vectors = one, wide = one;
+                    mark_bytes_one_by_one(bytes.data(), fill, one.data());
+                    mark_bytes_in_vectors(bytes.data(), fill, vectors.data());
+                    mark_bytes_in_wide_vectors(bytes.data(), fill, wide.data());
+                    for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
+                        const std::size_t word = place / 64;
+                        const bool last = word + 1 == marked_words(fill);
+                        const bool odd = last || odd_by_rule(bytes, fill, place);
+                        const bool carriage_return = last || (place < fill && bytes[place] == 0x0D);
+                        for (const Marks* marks : {&one, &vectors, &wide}) {
+                            ASSERT_EQ(marked((*marks)[word].odd, place), odd)
+                                << "fill " << fill << " byte " << int(byte) << " at " << at << " place " << place;
+                            ASSERT_EQ(marked((*marks)[word].returns, place), carriage_return)
+                                << "fill " << fill << " byte " << int(byte) << " at " << at << " place " << place;
+                        }
+                    }
                 }
-            }
-        }
-    }
-}
-
-// The search across words, and the 64 marks from every place.
-TEST(LineBlocks, SearchesAcrossWords) {
-    Marks marks(4, 0);
-    for (std::size_t mark = 0; mark < 256; ++mark) {
-        marks.assign(4, 0);
-        marks[mark / 64] |= std::uint64_t{1} << (mark % 64);
-        for (std::size_t at = 0; at <= mark; ++at) {
-            ASSERT_EQ(next_mark(marks.data(), at), mark) << at;
-            if (at < 192) {
-                std::uint64_t from = mark - at < 64 ? std::uint64_t{1} << (mark - at) : 0;
-                ASSERT_EQ(marks_from(marks.data(), at), from) << at << " " << mark;
             }
         }
     }
@@ -124,6 +130,27 @@ TEST_F(TwoReaders, EveryKindOfLineAtEveryReadEdge) {
     expect_same_lines("");
     expect_same_lines("\x1A");
     expect_same_lines("\r");
+}
+
+// Lines of every length from none to three words of marks one after the
+// other, so that each line's end falls at every place of a word, and a
+// line without a CR over several words; then the same with an odd byte
+// at every place of one line, and with lines that just fit or just
+// outgrow the text memory wherever the buffer's start is.
+TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarksWords) {
+    std::string bytes;
+    for (std::size_t length = 0; length <= 200; ++length) bytes += std::string(length, 'N') + (length % 3 ? "\r\n" : "\r");
+    bytes += std::string(300, 'W') + "\r\nA.TXT\r\n";
+    expect_same_lines(bytes);
+    for (std::size_t place = 0; place < 70; ++place) {
+        std::string odd = std::string(69, 'A') + "\r\n";
+        odd[place] = place % 2 ? '\n' : '\0';
+        expect_same_lines("HEAD.TXT\r\n" + odd + "TAIL.TXT\r\n");
+    }
+    for (long long read_size : {0, 50, 64, 100}) {
+        expect_same_lines(bytes, read_size, 100);
+        expect_same_lines(bytes, read_size, 64);
+    }
 }
 
 // Listings of many buffers: full 64 KiB reads, and random short ones.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "channels/channel_table.h"
+#include "channels/short_lines.h"
 #include "core/fatal.h"
 #include "core/short_text.h"
 
@@ -140,14 +141,30 @@ void write_line(ChannelTable& table, int number, core::TextView text) {
     write_line(table, appending_channel(table, number), text);
 }
 
-void write_line(ChannelTable& table, FileChannel& channel, core::TextView text) {
-    if (put_line_in_place(channel, text)) return;
-    int error = put_line(channel, text);
-    if (error == 0) return;
-    // A channel whose handle went with a full disk leaves the table; the
-    // run ends here, so no caller uses the record again.
+namespace {
+
+// A channel whose handle went with a full disk leaves the table; the run
+// ends here, so no caller uses the record again.
+[[noreturn]] void fail_write(ChannelTable& table, FileChannel& channel, int error) {
     if (channel.handle < 0) table.open[static_cast<std::size_t>(channel.number)].reset();
     core::raise_error(error);
+}
+
+}  // namespace
+
+void write_line(ChannelTable& table, FileChannel& channel, core::TextView text) {
+    if (put_line_in_place(channel, text)) return;
+    if (int error = put_line(channel, text)) fail_write(table, channel, error);
+}
+
+void write_over_edge(ChannelTable& table, FileChannel& channel, std::size_t end) {
+    const std::size_t rest = end - channel.capacity;
+    channel.position = channel.capacity;
+    if (int error = write_out(channel)) fail_write(table, channel, error);
+    unsigned char* bytes = channel.buffer.get();
+    std::memmove(bytes, bytes + channel.capacity, rest);
+    channel.position = rest;
+    mark_line_end(channel);
 }
 
 void close_all_files(ChannelTable& table) {

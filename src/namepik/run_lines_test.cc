@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <utility>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -28,6 +31,10 @@ using channels_test::write_file;
 struct Output {
     std::string list_file;
     std::string screen_text;
+    // Every write, in order: 'L' for the list file, 'S' for the screen,
+    // and its size.
+    std::vector<std::pair<char, std::size_t>> writes;
+    int error = 0;  // the error number the run ended with, or 0
     bool operator==(const Output&) const = default;
 };
 
@@ -99,24 +106,33 @@ protected:
 
     // One run of "SRC.TXT OUT.LST" with standard output redirected to a
     // file, the source's reads cut to `read_size` bytes (0: as the system
-    // gives them).
-    Output run_with_reads_of(const std::string& listing, long long read_size) {
+    // gives them), and the write `failing` made to fail as it says (none
+    // when its name is empty).
+    Output run_with_reads_of(const std::string& listing, long long read_size, const fake_sys::Rule& failing = {}) {
         write_file("SRC.TXT", listing);
         unlink("OUT.LST");
         int screen_file = open("SCREEN.OUT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         fake_sys::reset();
         channels_test::cut_reads_to(read_size);
+        if (!failing.name.empty()) fake_sys::add_rule(failing);
         auto run = std::make_unique<namepik::Run>();
         screen::ScreenStart found;
         found.redirected = true;
         screen::start_screen_with(run->screen, found);
         run->screen.console.output_handle = screen_file;
-        int end = channels_test::error_of([&] { run_name_list(*run, " SRC.TXT OUT.LST\r"); });
+        Output output;
+        output.error = channels_test::error_of([&] { run_name_list(*run, " SRC.TXT OUT.LST\r"); });
         screen::end_screen(run->screen);
+        for (const fake_sys::Call& call : fake_sys::calls())
+            if (call.name == "write") output.writes.emplace_back(call.fd == screen_file ? 'S' : 'L', call.size);
         fake_sys::reset();
         close(screen_file);
-        EXPECT_EQ(end, 0) << "the run comes to its normal end, nothing thrown";
-        return {read_file("OUT.LST"), read_file("SCREEN.OUT")};
+        if (failing.name.empty()) {
+            EXPECT_EQ(output.error, 0) << "the run comes to its normal end, nothing thrown";
+        }
+        output.list_file = read_file("OUT.LST");
+        output.screen_text = read_file("SCREEN.OUT");
+        return output;
     }
 };
 
@@ -129,6 +145,29 @@ TEST_F(RunLines, ListFileAndScreenTextWhereverTheReadsEnd) {
             Output got = run_with_reads_of(listing, read_size);
             ASSERT_EQ(got.list_file, expected.list_file) << "seed " << seed << ", reads of " << read_size;
             ASSERT_EQ(got.screen_text, expected.screen_text) << "seed " << seed << ", reads of " << read_size;
+        }
+    }
+}
+
+// A list file write that fails or stops short, whichever name it meets:
+// the run ends with the same report, the same names shown and the same
+// bytes left in the list file, whether the names before it went by in the
+// scan's loop or one by one.
+TEST_F(RunLines, ListWriteFailuresWhereverTheReadsEnd) {
+    std::string listing;
+    for (unsigned seed = 1; listing.size() < 60000; ++seed) listing += channels_test::random_listing(seed, 500) + "\r\n";
+    std::replace(listing.begin(), listing.end(), '\x1a', 'Z');
+    for (int failing_write : {0, 1, 4}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            fake_sys::Rule failing = channels_test::rule_for("write");
+            failing.skip = failing_write;
+            if (kind == 0) failing.error = ENOSPC;
+            if (kind == 1) failing.error = EIO;
+            if (kind == 2) failing.limit_size = 100;
+            SCOPED_TRACE(::testing::Message() << "write " << failing_write << ", kind " << kind);
+            Output expected = run_with_reads_of(listing, 1, failing);
+            ASSERT_NE(expected.error, 0);
+            for (long long read_size : {0, 700}) ASSERT_EQ(run_with_reads_of(listing, read_size, failing), expected);
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "namepik/scan.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "channels/channels.h"
@@ -26,13 +28,45 @@ std::size_t kept_name_length(core::TextView line) {
     return kept_name_length(line.size(), period);
 }
 
+namespace {
+
 // Whether a line gives a name follows no pattern a branch could learn:
 // the answer is worked out, not branched on.
-std::size_t kept_name_length(std::size_t line_size, std::size_t period) {
+constexpr std::size_t name_length(std::size_t line_size, std::size_t period) {
     std::size_t length = std::min(period + 4, line_size);
     bool kept = (period < std::min(line_size, kLongestName)) & (length - kShortestName <= kLongestName - kShortestName);
     return length & (std::size_t{0} - kept);
 }
+
+// The same worked out once for every first period a buffered line can
+// have (0 to kPeriodLook) and every size up to 16, which answers for all
+// longer ones too: the name rule of the scan's loop, read in one look.
+struct alignas(4) KeptName {
+    std::uint8_t length = 0;  // of the name, 0 when none is kept
+    std::uint8_t taken = 0;   // by the name and its CR LF
+    std::uint8_t kept = 0;    // 1 when one is
+};
+constexpr std::size_t kSizesLooked = 16;
+constexpr std::size_t kSizeShift = 5;  // a period's row of sizes 0..16 in 32 places
+static_assert(kSizesLooked < std::size_t{1} << kSizeShift && channels::kPeriodLook + 4 <= kSizesLooked);
+constexpr auto kKeptNames = [] {
+    std::array<KeptName, (channels::kPeriodLook + 1) << kSizeShift> table{};
+    for (std::size_t period = 0; period <= channels::kPeriodLook; ++period)
+        for (std::size_t size = 0; size <= kSizesLooked; ++size) {
+            auto length = static_cast<std::uint8_t>(name_length(size, period));
+            table[period << kSizeShift | size] = {length, static_cast<std::uint8_t>(length != 0 ? length + 2 : 0),
+                                                  std::uint8_t{length != 0}};
+        }
+    return table;
+}();
+
+inline const KeptName& kept_name(const channels::BufferedLine& line) {
+    return kKeptNames[line.period << kSizeShift | std::min(line.text.size(), kSizesLooked)];
+}
+
+}  // namespace
+
+std::size_t kept_name_length(std::size_t line_size, std::size_t period) { return name_length(line_size, period); }
 
 namespace {
 
@@ -58,57 +92,102 @@ bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
            channels::takes_short_line(list);
 }
 
-// The buffer's lines one after the other, as long as each lies whole in
-// it and its name, when kept, goes where show_line and write_line would
-// only copy it: into the list file's buffer and the redirected block, each
-// as a block of 16 bytes whose place moves on by the name and its line end
-// only when it is kept, so that no branch waits on whether it is. A line
-// cut from the marks holds no byte below 1Bh, so the redirected text of
-// its name is its bytes. Returns at the first line it leaves to the
-// general way, with the source there and every kept name counted. Out of
-// line, so that its loop has the registers to itself.
-[[gnu::noinline]] void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& buffer) {
-    screen::Screen& screen = run.screen;
-    if (!screen::takes_plain_line(screen) || !channels::takes_short_line(list)) return;
-    channels::BufferedLines lines = buffer;
-    channels::BufferedLine line;
-    // A line is read as a block of 16 bytes, which must lie in the buffer.
-    const std::size_t last_start = lines.channel->capacity - channels::kShortLineBlock;
-    unsigned char* const list_bytes = list.buffer.get();
-    const std::size_t list_last = list.capacity - channels::kShortLineBlock;
-    std::size_t list_at = list.position;
-    char* const shown_bytes = screen.stream.buffer.data();
-    const std::size_t shown_last = screen::kRedirectedBufferBytes - screen::kPlainLineBlock;
-    std::size_t shown_at = screen.stream.gathered;
-    const bool marks_line_ends = list.keeps_whole_lines;
+// How a loop over a buffer's lines stopped: at a line it cannot take (or
+// before one, not set up to), or at the edge of an output's buffer, where
+// the next line goes the general way and the loop can start again.
+enum class Stopped { kAtLine, kAtEdge };
+
+// What copy_plain_names did: the lines it went through, the bytes put in
+// and the names among them, the last of which may run past the bound.
+struct PlainCopy {
+    channels::BufferedLines lines;
+    std::size_t moved = 0;
     ProcessedCount kept = 0;
-    while (list_at <= list_last && shown_at <= shown_last && lines.at <= last_start &&
-           channels::take_buffered_line(lines, line)) {
-        std::size_t length = kept_name_length(line.text.size(), line.period);
-        const char* name = line.text.data();
-        std::memcpy(list_bytes + list_at, name, channels::kShortLineBlock);
-        list_bytes[list_at + length] = '\r';
-        list_bytes[list_at + length + 1] = '\n';
-        std::memcpy(shown_bytes + shown_at, name, screen::kPlainLineBlock);
-        shown_bytes[shown_at + length] = '\r';
-        shown_bytes[shown_at + length + 1] = '\n';
-        // Written as sums, which a compiler does not turn back into a branch.
-        std::size_t is_kept = length != 0;
-        std::size_t taken = length + 2 * is_kept;
-        list_at += taken;
-        shown_at += taken;
-        kept += is_kept;
+    bool past_bound = false;  // else stopped at a line it cannot take
+};
+
+// The buffer's lines one after the other, each name put at `list_bytes`
+// as a block of 16 bytes with a CR LF after the name, its place moving on
+// by the name and its line end only when it is kept, so that no branch
+// waits on whether it is; until a line cannot be taken, or a name ends
+// past `bound`. Out of line and given only what the loop needs, so that it
+// has the registers to itself; made for each way of keeping the list's
+// line ends.
+template <bool kMarksLineEnds>
+[[gnu::noinline]] PlainCopy copy_plain_names(channels::BufferedLines lines, unsigned char* const list_bytes,
+                                             bool* const line_ends, const std::size_t bound) {
+    channels::BufferedLine line;
+    std::size_t moved = 0;
+    ProcessedCount kept = 0;
+    bool past_bound = false;
+    while (channels::take_buffered_line(lines, line)) {
+        const KeptName& name = kept_name(line);
+        std::memcpy(list_bytes + moved, line.text.data(), channels::kShortLineBlock);
+        std::memcpy(list_bytes + moved + name.length, "\r\n", 2);
+        moved += name.taken;
+        kept += name.kept;
         // A name not kept marks the place just after the last line end
         // again, or the buffer's start, which no write ever looks at.
-        if (marks_line_ends) list.line_ends[list_at] = true;
+        if (kMarksLineEnds) line_ends[moved] = true;
+        if (moved > bound) {
+            past_bound = true;
+            break;
+        }
     }
-    buffer = lines;
-    lines.channel->position = lines.at;
-    list.position = list_at;
-    screen.stream.gathered = shown_at;
-    run.driver.processed_count += kept;
-    // Where keeping each name on its own would have left it.
-    if (kept != 0) run.driver.call_site = kSiteShowName;
+    return {lines, moved, kept, past_bound};
+}
+
+// The length of the last name of `names`, which ends in CR LF: the names
+// of copy_plain_names hold no LF.
+std::size_t last_name_taken(const unsigned char* names, std::size_t size) {
+    std::size_t start = size - 2;
+    while (start > 0 && names[start - 1] != '\n') --start;
+    return size - start;
+}
+
+// The buffer's lines as long as each lies whole in it and its name, when
+// kept, goes where show_line and write_line would only copy it: into the
+// list file's buffer and the redirected block. A line cut from the marks
+// holds no byte below 1Bh, so the redirected text of the names is their
+// bytes just as the list file has them, copied across in one piece. The
+// loop's bound is the list buffer's capacity or the redirected block's
+// last place for a block of 16, whichever is nearer. A name that runs past
+// the list buffer's capacity (into its slack) is written as keep_name
+// would (the buffer written out first, the name shown after), and the
+// loop goes on; one that runs only past the block's place still fits in
+// both, and the names after it go the general way, which writes the block
+// out.
+Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
+    screen::Screen& screen = run.screen;
+    Driver& driver = run.driver;
+    for (;;) {
+        if (!screen::takes_plain_line(screen) || !channels::takes_short_line(list)) return Stopped::kAtLine;
+        unsigned char* const list_bytes = list.buffer.get() + list.position;
+        bool* const line_ends = list.line_ends.data() + list.position;
+        const std::size_t list_room = list.capacity - list.position;
+        const std::size_t bound =
+            std::min(list_room, screen::kRedirectedBufferBytes - screen::kPlainLineBlock - screen.stream.gathered);
+        PlainCopy copy = list.keeps_whole_lines ? copy_plain_names<true>(lines, list_bytes, line_ends, bound)
+                                                : copy_plain_names<false>(lines, list_bytes, line_ends, bound);
+        lines = copy.lines;
+        lines.channel->position = lines.at;
+        driver.processed_count += copy.kept;
+        std::memcpy(screen.stream.buffer.data() + screen.stream.gathered, list_bytes, copy.moved);
+        if (copy.moved <= list_room) {
+            list.position += copy.moved;
+            screen.stream.gathered += copy.moved;
+            // Where keeping each name on its own would have left it.
+            if (copy.kept != 0) driver.call_site = kSiteShowName;
+            return copy.past_bound ? Stopped::kAtEdge : Stopped::kAtLine;
+        }
+        // The last name is shown once the full buffer is written out.
+        const std::size_t last = last_name_taken(list_bytes, copy.moved);
+        screen.stream.gathered += copy.moved - last;
+        driver.call_site = kSiteWriteName;
+        channels::write_over_edge(run.channels, list, list.position + copy.moved);
+        driver.call_site = kSiteShowName;
+        screen.stream.gathered += last;
+    }
 }
 
 // The same on a screen that draws frames, where show_line would keep each
@@ -117,19 +196,16 @@ bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
 // between them. A name holding a byte below 20h (which may act) stops it,
 // left for show_line. The count and the list file's place move on with
 // every name, as a frame drawn on the way finds them after show_line.
-[[gnu::noinline]] void keep_names_aside(Run& run, channels::FileChannel& list, channels::BufferedLines& buffer) {
+[[gnu::noinline]] Stopped keep_names_aside(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
-    if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return;
-    channels::BufferedLines lines = buffer;
+    if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return Stopped::kAtLine;
     channels::BufferedLine line;
-    const std::size_t last_start = lines.channel->capacity - channels::kShortLineBlock;
     unsigned char* const list_bytes = list.buffer.get();
-    const std::size_t list_last = list.capacity - channels::kShortLineBlock;
     const bool marks_line_ends = list.keeps_whole_lines;
     Driver& driver = run.driver;
     for (;;) {
         channels::BufferedLines before = lines;
-        if (list.position > list_last || lines.at > last_start || !channels::take_buffered_line(lines, line)) break;
+        if (!channels::take_buffered_line(lines, line)) break;
         std::size_t length = kept_name_length(line.text.size(), line.period);
         if (length == 0) continue;
         core::TextView name(line.text.data(), length);
@@ -137,18 +213,40 @@ bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
             lines = before;
             break;
         }
-        std::size_t at = list.position;
+        const std::size_t at = list.position, end = at + length + 2;
         std::memcpy(list_bytes + at, name.data(), channels::kShortLineBlock);
         list_bytes[at + length] = '\r';
         list_bytes[at + length + 1] = '\n';
-        list.position = at + length + 2;
-        if (marks_line_ends) list.line_ends[list.position] = true;
         ++driver.processed_count;
+        if (end > list.capacity) {
+            driver.call_site = kSiteWriteName;
+            channels::write_over_edge(run.channels, list, end);
+        } else {
+            list.position = end;
+            if (marks_line_ends) list.line_ends[end] = true;
+        }
         driver.call_site = kSiteShowName;
         screen::keep_line_aside(screen, name);
     }
-    buffer = lines;
     lines.channel->position = lines.at;
+    return Stopped::kAtLine;
+}
+
+// The buffer's lines through whichever loop the screen takes. Names that
+// meet an output buffer's edge go the general way, which writes the block
+// out, until the loop can take up again after them.
+void keep_buffered_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
+    channels::BufferedLine line;
+    for (;;) {
+        Stopped stopped = takes_names_aside(run.screen) ? keep_names_aside(run, list, lines)
+                                                         : keep_plain_names(run, list, lines);
+        if (stopped == Stopped::kAtLine) return;
+        do {
+            if (!channels::next_buffered_line(lines, line)) return;
+            if (std::size_t length = kept_name_length(line.text.size(), line.period))
+                keep_name(run, list, core::first_chars(line.text, length));
+        } while (!takes_plain_names(run, list));
+    }
 }
 
 }  // namespace
@@ -182,8 +280,7 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
             // there, the next round asks again whether the source is at its
             // end (the end-of-file mark may follow them).
             std::size_t start = source.position;
-            keep_plain_names(run, list, buffer);
-            keep_names_aside(run, list, buffer);
+            keep_buffered_names(run, list, buffer);
             if (source.position != start) continue;
             // The lines it could not take are kept one by one, until the
             // loop can go on (the list buffer's edge is behind) or one is
