@@ -172,6 +172,10 @@ bool mark_buffer(FileChannel& channel) {
         channel.marks.reset(new (std::nothrow) MarkWords[marked_words(channel.capacity)]);
         if (!channel.marks) return false;
     }
+    // A line's first period is looked for in 16 bytes, which may run past
+    // the fill: those are made NULs, so that the look always finds the
+    // same there.
+    std::memset(channel.buffer.get() + channel.fill, 0, kBufferSlack);
     mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get());
     channel.marks_current = true;
     return true;

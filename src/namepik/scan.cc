@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "channels/channels.h"
 #include "channels/line_blocks.h"
 #include "channels/short_lines.h"
@@ -82,7 +86,8 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
 // Whether show_line would keep every name of glyphs alone aside: a
 // kept name is at most kLongestName wide.
 bool takes_names_aside(const screen::Screen& screen) {
-    return screen::takes_lines_aside(screen) && screen.columns >= static_cast<int>(kLongestName);
+    static_assert(kLongestName <= screen::kLinesAsideBlock);
+    return screen::takes_lines_aside(screen) && screen.columns >= static_cast<int>(screen::kLinesAsideBlock);
 }
 
 // Whether the next kept name can go where show_line and write_line would
@@ -97,31 +102,69 @@ bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
 // the next line goes the general way and the loop can start again.
 enum class Stopped { kAtLine, kAtEdge };
 
+// The most names copy_plain_names is asked for at once by a screen that
+// draws frames: those up to the next time the output is told operations
+// are done, two for each name kept aside.
+constexpr std::size_t kNamesBetweenTellings = screen::kOperationsPerTelling / 2 + 1;
+
 // What copy_plain_names did: the lines it went through, the bytes put in
 // and the names among them, the last of which may run past the bound.
 struct PlainCopy {
     channels::BufferedLines lines;
     std::size_t moved = 0;
     ProcessedCount kept = 0;
-    bool past_bound = false;  // else stopped at a line it cannot take
+    bool past_bound = false;  // else stopped at a line it cannot take, or at the names asked for
 };
+
+// Whether one of the first `count` bytes (at most 16) from `at` lies
+// below 20h, 16 bytes from there being readable: worked out with no
+// branch on where the name ends.
+inline bool has_byte_below_blank(const char* at, std::size_t count) {
+#if defined(__SSE2__)
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes)));
+    return (low & ((1u << count) - 1)) != 0;
+#else
+    bool found = false;
+    for (std::size_t i = 0; i < channels::kShortLineBlock; ++i) found |= (i < count) & (static_cast<unsigned char>(at[i]) < 0x20);
+    return found;
+#endif
+}
+
+// The lengths of the names copied for a screen that draws frames.
+using NameLengths = std::array<std::uint8_t, kNamesBetweenTellings + 1>;
 
 // The buffer's lines one after the other, each name put at `list_bytes`
 // as a block of 16 bytes with a CR LF after the name, its place moving on
 // by the name and its line end only when it is kept, so that no branch
 // waits on whether it is; until a line cannot be taken, or a name ends
-// past `bound`. Out of line and given only what the loop needs, so that it
-// has the registers to itself; made for each way of keeping the list's
+// past `bound`. For a screen that draws frames (kForFrames) it also stops
+// after `names_asked` names, and before one that holds a byte below 20h
+// (which may act, and is shown the general way), and it notes each
+// name's length. Out of line and given only what the loop needs, so that
+// it has the registers to itself; made for each way of keeping the list's
 // line ends.
-template <bool kMarksLineEnds>
+template <bool kMarksLineEnds, bool kForFrames>
 [[gnu::noinline]] PlainCopy copy_plain_names(channels::BufferedLines lines, unsigned char* const list_bytes,
-                                             bool* const line_ends, const std::size_t bound) {
+                                             bool* const line_ends, const std::size_t bound,
+                                             [[maybe_unused]] const ProcessedCount names_asked,
+                                             [[maybe_unused]] NameLengths* const lengths) {
     channels::BufferedLine line;
     std::size_t moved = 0;
     ProcessedCount kept = 0;
     bool past_bound = false;
-    while (channels::take_buffered_line(lines, line)) {
+    for (;;) {
+        [[maybe_unused]] channels::BufferedLines before;
+        if constexpr (kForFrames) before = lines;
+        if (!channels::take_buffered_line(lines, line)) break;
         const KeptName& name = kept_name(line);
+        if constexpr (kForFrames) {
+            if (has_byte_below_blank(line.text.data(), name.length)) {
+                lines = before;
+                break;
+            }
+            (*lengths)[kept] = name.length;
+        }
         std::memcpy(list_bytes + moved, line.text.data(), channels::kShortLineBlock);
         std::memcpy(list_bytes + moved + name.length, "\r\n", 2);
         moved += name.taken;
@@ -133,8 +176,20 @@ template <bool kMarksLineEnds>
             past_bound = true;
             break;
         }
+        if constexpr (kForFrames)
+            if (kept == names_asked) break;
     }
     return {lines, moved, kept, past_bound};
+}
+
+template <bool kForFrames>
+PlainCopy copy_plain_names_for(channels::FileChannel& list, const channels::BufferedLines& lines, std::size_t bound,
+                               ProcessedCount names_asked = 0, NameLengths* lengths = nullptr) {
+    unsigned char* const list_bytes = list.buffer.get() + list.position;
+    bool* const line_ends = list.line_ends.data() + list.position;
+    return list.keeps_whole_lines
+               ? copy_plain_names<true, kForFrames>(lines, list_bytes, line_ends, bound, names_asked, lengths)
+               : copy_plain_names<false, kForFrames>(lines, list_bytes, line_ends, bound, names_asked, lengths);
 }
 
 // The length of the last name of `names`, which ends in CR LF: the names
@@ -163,12 +218,10 @@ Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::Buffer
     for (;;) {
         if (!screen::takes_plain_line(screen) || !channels::takes_short_line(list)) return Stopped::kAtLine;
         unsigned char* const list_bytes = list.buffer.get() + list.position;
-        bool* const line_ends = list.line_ends.data() + list.position;
         const std::size_t list_room = list.capacity - list.position;
         const std::size_t bound =
             std::min(list_room, screen::kRedirectedBufferBytes - screen::kPlainLineBlock - screen.stream.gathered);
-        PlainCopy copy = list.keeps_whole_lines ? copy_plain_names<true>(lines, list_bytes, line_ends, bound)
-                                                : copy_plain_names<false>(lines, list_bytes, line_ends, bound);
+        PlainCopy copy = copy_plain_names_for<false>(list, lines, bound);
         lines = copy.lines;
         lines.channel->position = lines.at;
         driver.processed_count += copy.kept;
@@ -191,45 +244,46 @@ Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::Buffer
 }
 
 // The same on a screen that draws frames, where show_line would keep each
-// name aside: the name goes to the list file's buffer as above and to the
-// lines kept aside, each counted as it would be, so that frames are drawn
-// between them. A name holding a byte below 20h (which may act) stops it,
-// left for show_line. The count and the list file's place move on with
-// every name, as a frame drawn on the way finds them after show_line.
+// name aside: the names go to the list file's buffer as above, then to
+// the lines kept aside one by one. Only as many at once as come before
+// the output is next told operations are done, with the last of them, so
+// that a frame drawn then finds the count, the list file's place and the
+// lines as keeping each name on its own leaves them. A name holding a
+// byte below 20h (which may act) stops it, left for show_line.
 [[gnu::noinline]] Stopped keep_names_aside(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
-    if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return Stopped::kAtLine;
-    channels::BufferedLine line;
-    unsigned char* const list_bytes = list.buffer.get();
-    const bool marks_line_ends = list.keeps_whole_lines;
     Driver& driver = run.driver;
+    NameLengths lengths;
     for (;;) {
-        channels::BufferedLines before = lines;
-        if (!channels::take_buffered_line(lines, line)) break;
-        std::size_t length = kept_name_length(line.text.size(), line.period);
-        if (length == 0) continue;
-        core::TextView name(line.text.data(), length);
-        if (core::short_text_has_byte_below(name, 0x20)) {
-            lines = before;
-            break;
-        }
-        const std::size_t at = list.position, end = at + length + 2;
-        std::memcpy(list_bytes + at, name.data(), channels::kShortLineBlock);
-        list_bytes[at + length] = '\r';
-        list_bytes[at + length + 1] = '\n';
-        ++driver.processed_count;
-        if (end > list.capacity) {
+        if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return Stopped::kAtLine;
+        const unsigned char* const list_bytes = list.buffer.get() + list.position;
+        const std::size_t list_room = list.capacity - list.position;
+        const auto names_asked = static_cast<ProcessedCount>(
+            std::clamp<int>((screen.operations_until_told + 1) / 2, 1, static_cast<int>(kNamesBetweenTellings)));
+        PlainCopy copy = copy_plain_names_for<true>(list, lines, list_room, names_asked, &lengths);
+        lines = copy.lines;
+        lines.channel->position = lines.at;
+        driver.processed_count += copy.kept;
+        // The last name, when it runs past the list buffer, is shown once
+        // the full buffer is written out.
+        const bool over_edge = copy.moved > list_room;
+        const ProcessedCount shown_first = copy.kept - (over_edge ? 1 : 0);
+        if (!over_edge) list.position += copy.moved;
+        if (copy.kept != 0) driver.call_site = kSiteShowName;
+        const auto* names = reinterpret_cast<const char*>(list_bytes);
+        screen::keep_lines_aside(screen, names, lengths.data(), shown_first);
+        if (over_edge) {
+            std::size_t at = copy.moved - (lengths[shown_first] + 2u);
+            char last[channels::kShortLineBlock];
+            std::memcpy(last, list_bytes + at, sizeof last);
             driver.call_site = kSiteWriteName;
-            channels::write_over_edge(run.channels, list, end);
-        } else {
-            list.position = end;
-            if (marks_line_ends) list.line_ends[end] = true;
+            channels::write_over_edge(run.channels, list, list.position + copy.moved);
+            driver.call_site = kSiteShowName;
+            screen::keep_line_aside(screen, core::TextView(last, lengths[shown_first]));
+            continue;
         }
-        driver.call_site = kSiteShowName;
-        screen::keep_line_aside(screen, name);
+        if (!copy.past_bound && copy.kept != names_asked) return Stopped::kAtLine;
     }
-    lines.channel->position = lines.at;
-    return Stopped::kAtLine;
 }
 
 // The buffer's lines through whichever loop the screen takes. Names that

@@ -37,6 +37,13 @@ bool takes_lines_aside(const Screen& screen);
 // Keeps such a line aside, counting its text and line end as two
 // operations, so that frames go on being drawn between them.
 void keep_line_aside(Screen& screen, core::TextView text);
+// The same for `count` lines one after the other, each of at most
+// kLinesAsideBlock bytes, its CR LF after it in `texts`, where that many
+// bytes from each may be read; the screen's rows are at least that wide,
+// and the output is told operations are done at the last line at the
+// earliest (before it, keeping each on its own would not tell it).
+inline constexpr std::size_t kLinesAsideBlock = 12;
+void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count);
 // Puts the lines kept aside into the cells; every operation on the model,
 // every flush and every change of the terminal does this first.
 void settle_lines(Screen& screen);
