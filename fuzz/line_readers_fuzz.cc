@@ -98,16 +98,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   " period " + std::to_string(one_by_one.lines[i].period) + ": " + about);
     check(in_blocks.reads == one_by_one.reads, "the reads differ: " + about);
 
-    std::vector<channels::MarkWords> marks[3];
-    for (auto& way : marks) way.assign(channels::marked_words(source.size()), {});
+    std::vector<channels::MarkWords> marks[4];
+    std::vector<std::uint16_t> places[4];
+    std::size_t listed[4];
+    for (int way = 0; way < 4; ++way) {
+        marks[way].assign(channels::marked_words(source.size()), {});
+        places[way].assign(source.size() + channels::kPlacesSlack, 0);
+    }
     const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
-    channels::mark_bytes_one_by_one(bytes, source.size(), marks[0].data());
-    channels::mark_bytes_in_vectors(bytes, source.size(), marks[1].data());
-    channels::mark_bytes_in_wide_vectors(bytes, source.size(), marks[2].data());
-    for (int way = 1; way < 3; ++way)
+    listed[0] = channels::mark_bytes_one_by_one(bytes, source.size(), marks[0].data(), places[0].data());
+    listed[1] = channels::mark_bytes_in_vectors(bytes, source.size(), marks[1].data(), places[1].data());
+    listed[2] = channels::mark_bytes_in_wide_vectors(bytes, source.size(), marks[2].data(), places[2].data());
+    listed[3] = channels::mark_bytes_in_widest_vectors(bytes, source.size(), marks[3].data(), places[3].data());
+    for (int way = 1; way < 4; ++way) {
         for (std::size_t word = 0; word < marks[0].size(); ++word)
             check(marks[way][word].odd == marks[0][word].odd && marks[way][word].returns == marks[0][word].returns,
                   "the marks differ: " + about);
+        check(listed[way] == listed[0] && std::equal(places[way].begin(), places[way].begin() + listed[0] + 1,
+                                                     places[0].begin()),
+              "the CRs' places differ: " + about);
+    }
     // The period's look both ways, from every place that has 16 bytes.
     for (std::size_t at = 0; at + 16 <= source.size(); ++at)
         check(channels::first_period_within_look(bytes + at, source.size() - at) ==

@@ -49,6 +49,11 @@ struct FileChannel {
     // buffer's line bytes and its CRs stand, one bit per byte; made anew
     // for each buffer that is read.
     std::unique_ptr<MarkWords[]> marks;
+    // The places of its CRs in order, ended by kNoReturnPlace; and the
+    // last search for an odd byte: the first at or after odd_searched_from.
+    std::unique_ptr<std::uint16_t[]> return_places;
+    std::size_t returns_listed = 0;
+    std::size_t odd_searched_from = 1, first_odd = 0;
     bool marks_current = false;
     core::Text prepared_path;
     int serial_port = 0;  // 1 or 2 for COM1 and COM2
@@ -62,9 +67,12 @@ struct FileChannel {
     bool line_end_owed = false;     // the file's last line has none: one goes before the first new line
     long long buffer_offset = 0;    // where the buffer's first byte goes in the file
     long long whole_lines_end = 0;  // the file may be cut back to here
-    // Buffer positions just after a line end: a byte each, so that a scan
-    // marks each name's end with one store, up into the slack.
-    std::array<bool, kBufferBytes + 1 + kBufferSlack> line_ends{};
+    // Buffer positions just after a line end, marked with the stamp of the
+    // buffer's current block: a byte each, so that a scan marks each name's
+    // end with one store (up into the slack), and a new block only needs a
+    // new stamp.
+    std::array<std::uint8_t, kBufferBytes + 1 + kBufferSlack> line_ends{};
+    std::uint8_t line_end_stamp = 1;
 };
 
 // The channel's record; error 52 for a number outside 1..255. An unopened

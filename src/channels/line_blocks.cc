@@ -1,5 +1,6 @@
 #include "channels/line_blocks.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -31,36 +32,57 @@ struct LowWords {
     std::uint64_t line_feeds = 0;
 };
 
-// The marks' words one after the other. The odd bytes are told apart from
-// the CRs and the LFs right after one here, the same way for every kind of
-// marking; a CR at a word's end carries to the next.
+// The marks' words one after the other, and the places of the CRs in
+// them. The odd bytes are told apart from the CRs and the LFs right after
+// one here, the same way for every kind of marking; a CR at a word's end
+// carries to the next. Four places are written for every word whatever it
+// holds, so that only a word with more CRs than that takes a branch of its
+// own; the ones past its CRs are written over by the next word's.
 struct MarkWriter {
     MarkWords* marks;
+    std::uint16_t* places;
+    std::size_t listed = 0;
     std::uint64_t carried_return = 0;
 
     [[gnu::always_inline]] void put(std::size_t word, LowWords low) {
         std::uint64_t after_return = low.returns << 1 | carried_return;
         marks[word] = {low.lows & ~low.returns & ~(low.line_feeds & after_return), low.returns};
         carried_return = low.returns >> 63;
+        std::uint64_t returns = low.returns;
+        const auto start = static_cast<unsigned>(word * 64);
+        const auto found = static_cast<std::size_t>(std::popcount(returns));
+        auto list = [&](std::size_t place) {
+            places[place] = static_cast<std::uint16_t>(start + static_cast<unsigned>(std::countr_zero(returns)));
+            returns &= returns - 1;
+        };
+        for (std::size_t place = listed; place < listed + 4; ++place) list(place);
+        for (std::size_t place = listed + 4; place < listed + found; ++place) list(place);
+        listed += found;
     }
-    // Bytes past the fill are NULs in the last word's copy, so that they
-    // are odd with no test of their own; a word with every mark set
-    // follows, so a search for the next CR always ends inside the marks.
-    template <typename MarkWord>
-    [[gnu::always_inline]] void put_last(const unsigned char* bytes, std::size_t fill, MarkWord mark_word) {
-        std::size_t whole = fill / 64;
-        unsigned char last[64] = {};
-        std::memcpy(last, bytes + whole * 64, fill - whole * 64);
-        put(whole, mark_word(last));
-        marks[whole + 1] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+    // After the last word, a word with every mark set, so that a search
+    // for the next odd byte always ends inside the marks; kNoReturnPlace
+    // ends the places.
+    [[gnu::always_inline]] std::size_t finish(std::size_t words) {
+        marks[words] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+        places[listed] = kNoReturnPlace;
+        return listed;
     }
 };
 
+// Bytes past the fill are NULs in the last word's copy, so that they are
+// odd with no test of their own.
+struct LastWord {
+    unsigned char bytes[64] = {};
+    LastWord(const unsigned char* buffer, std::size_t fill) { std::memcpy(bytes, buffer + fill / 64 * 64, fill % 64); }
+};
+
 template <typename MarkWord>
-void mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* marks, MarkWord mark_word) {
-    MarkWriter writer{marks};
+std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places,
+                     MarkWord mark_word) {
+    MarkWriter writer{marks, places};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word(bytes + word * 64));
-    writer.put_last(bytes, fill, mark_word);
+    writer.put(fill / 64, mark_word(LastWord(bytes, fill).bytes));
+    return writer.finish(fill / 64 + 1);
 }
 
 LowWords mark_word_one_by_one(const unsigned char* bytes) {
@@ -100,11 +122,11 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 #if defined(NAMEPIK_WIDE_MARKS)
 // The same with 32-byte vectors, for processors that have them: half the
 // work for each word.
-[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t placed_thirty_two(__m256i found, unsigned part) {
+[[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline std::uint64_t placed_thirty_two(__m256i found, unsigned part) {
     return std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(found))} << (32 * part);
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline LowWords mark_thirty_two(const unsigned char* bytes,
+[[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_thirty_two(const unsigned char* bytes,
                                                                              unsigned part) {
     __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
     __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(static_cast<char>(kHighestLow))), block);
@@ -113,55 +135,108 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     return {placed_thirty_two(low, part), placed_thirty_two(carriage_return, part), placed_thirty_two(line_feed, part)};
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline LowWords mark_word_in_wide_vectors(const unsigned char* word) {
+[[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_word_in_wide_vectors(const unsigned char* word) {
     LowWords first = mark_thirty_two(word, 0), second = mark_thirty_two(word, 1);
     return {first.lows | second.lows, first.returns | second.returns, first.line_feeds | second.line_feeds};
 }
 
-// The loop of mark_all, written out here so that the 32-byte marking is
-// made inside a function for the processors that have it.
-[[gnu::target("avx2")]] void mark_bytes_in_wide_vectors_here(const unsigned char* bytes, std::size_t fill,
-                                                             MarkWords* marks) {
-    MarkWriter writer{marks};
+// mark_all written out inside a function for the processors that have
+// these, so that the marking is made for them.
+[[gnu::target("avx2,popcnt,bmi")]] std::size_t mark_bytes_in_wide_vectors_here(const unsigned char* bytes,
+                                                                             std::size_t fill, MarkWords* marks,
+                                                                             std::uint16_t* places) {
+    MarkWriter writer{marks, places};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_wide_vectors(bytes + word * 64));
-    unsigned char last[64] = {};
-    std::memcpy(last, bytes + fill / 64 * 64, fill % 64);
-    writer.put(fill / 64, mark_word_in_wide_vectors(last));
-    marks[fill / 64 + 1] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+    writer.put(fill / 64, mark_word_in_wide_vectors(LastWord(bytes, fill).bytes));
+    return writer.finish(fill / 64 + 1);
+}
+
+// And with 64-byte vectors, whose comparisons give the words themselves.
+[[gnu::target("avx512bw,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_word_in_widest_vectors(const unsigned char* word) {
+    __m512i block = _mm512_loadu_si512(word);
+    return {_mm512_cmple_epu8_mask(block, _mm512_set1_epi8(static_cast<char>(kHighestLow))),
+            _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kCarriageReturn))),
+            _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kLineFeed)))};
+}
+
+[[gnu::target("avx512bw,popcnt,bmi")]] std::size_t mark_bytes_in_widest_vectors_here(const unsigned char* bytes,
+                                                                                   std::size_t fill, MarkWords* marks,
+                                                                                   std::uint16_t* places) {
+    MarkWriter writer{marks, places};
+    for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_widest_vectors(bytes + word * 64));
+    writer.put(fill / 64, mark_word_in_widest_vectors(LastWord(bytes, fill).bytes));
+    return writer.finish(fill / 64 + 1);
 }
 #endif
+
+// Where the processor has no 64-byte vectors this is never called.
+std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places) {
+#if defined(NAMEPIK_WIDE_MARKS)
+    return mark_bytes_in_widest_vectors_here(bytes, fill, marks, places);
+#else
+    return mark_bytes_in_vectors(bytes, fill, marks, places);
+#endif
+}
 
 }  // namespace
 
-void mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks) {
-    mark_all(bytes, fill, marks, [](const unsigned char* word) { return mark_word_one_by_one(word); });
+std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+                                  std::uint16_t* places) {
+    return mark_all(bytes, fill, marks, places, [](const unsigned char* word) { return mark_word_one_by_one(word); });
 }
 
-void mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks) {
+std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places) {
 #if defined(__SSE2__)
-    mark_all(bytes, fill, marks, [](const unsigned char* word) { return mark_word_in_vectors(word); });
+    return mark_all(bytes, fill, marks, places, [](const unsigned char* word) { return mark_word_in_vectors(word); });
 #else
-    mark_bytes_one_by_one(bytes, fill, marks);
+    return mark_bytes_one_by_one(bytes, fill, marks, places);
 #endif
 }
 
+#if defined(NAMEPIK_WIDE_MARKS)
 bool has_wide_vectors() {
-#if defined(NAMEPIK_WIDE_MARKS)
-    return __builtin_cpu_supports("avx2");
+    static const bool has =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+    return has;
+}
+
+bool has_widest_vectors() {
+    static const bool has = has_wide_vectors() && __builtin_cpu_supports("avx512bw");
+    return has;
+}
 #else
-    return false;
+bool has_wide_vectors() { return false; }
+bool has_widest_vectors() { return false; }
 #endif
-}
 
-void mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks) {
+// Each way falls back on the narrower one where the processor lacks it.
+std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+                                       std::uint16_t* places) {
 #if defined(NAMEPIK_WIDE_MARKS)
-    if (has_wide_vectors()) return mark_bytes_in_wide_vectors_here(bytes, fill, marks);
+    if (has_wide_vectors()) return mark_bytes_in_wide_vectors_here(bytes, fill, marks, places);
 #endif
-    mark_bytes_in_vectors(bytes, fill, marks);
+    return mark_bytes_in_vectors(bytes, fill, marks, places);
 }
 
-void mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks) {
-    mark_bytes_in_wide_vectors(bytes, fill, marks);
+std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+                                         std::uint16_t* places) {
+    return has_widest_vectors() ? mark_widest_here(bytes, fill, marks, places)
+                                : mark_bytes_in_wide_vectors(bytes, fill, marks, places);
+}
+
+std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places) {
+    return mark_bytes_in_widest_vectors(bytes, fill, marks, places);
+}
+
+std::size_t first_odd_from(FileChannel& channel, std::size_t at) {
+    if (at >= channel.odd_searched_from && at <= channel.first_odd) return channel.first_odd;
+    std::size_t word = at / 64;
+    std::uint64_t odd = channel.marks[word].odd & (~std::uint64_t{0} << (at % 64));
+    // The word after the last has every mark set.
+    while (odd == 0) odd = channel.marks[++word].odd;
+    channel.odd_searched_from = at;
+    channel.first_odd = std::min(word * 64 + lowest_bit(odd), channel.fill);
+    return channel.first_odd;
 }
 
 bool mark_buffer(FileChannel& channel) {
@@ -170,13 +245,19 @@ bool mark_buffer(FileChannel& channel) {
         // Without the memory for them every line is simply read byte by
         // byte.
         channel.marks.reset(new (std::nothrow) MarkWords[marked_words(channel.capacity)]);
-        if (!channel.marks) return false;
+        channel.return_places.reset(new (std::nothrow) std::uint16_t[channel.capacity + kPlacesSlack]);
+        if (!channel.marks || !channel.return_places) {
+            channel.marks.reset();
+            return false;
+        }
     }
     // A line's first period is looked for in 16 bytes, which may run past
     // the fill: those are made NULs, so that the look always finds the
     // same there.
     std::memset(channel.buffer.get() + channel.fill, 0, kBufferSlack);
-    mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get());
+    channel.returns_listed = mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get(), channel.return_places.get());
+    channel.odd_searched_from = 1;
+    channel.first_odd = 0;
     channel.marks_current = true;
     return true;
 }

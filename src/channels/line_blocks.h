@@ -31,20 +31,35 @@ struct BufferedLine {
     std::size_t period = 0;  // offset of its first period among the first kPeriodLook bytes; kPeriodLook when none
 };
 
+// A read buffer's places fit in 16 bits; the list of its CRs ends with
+// this one, which no line given can end at (it is the last byte of a full
+// buffer at the least).
+inline constexpr std::uint16_t kNoReturnPlace = 0xFFFF;
+static_assert(kReadingBufferBytes <= std::size_t{kNoReturnPlace} + 1);
+
 // The marks of bytes[0, fill), a MarkWords for each 64 bytes. Odd are the
 // bytes from 00h to 1Ah but the CRs and the LFs right after a CR, and every
 // place from `fill` up to the end of the words; the returns are the CRs.
 // The word after the last one has every mark set. `marks` holds
-// marked_words(fill) words.
+// marked_words(fill) words. The places of the CRs go to `places` in order,
+// ended by kNoReturnPlace, which needs room for kPlacesSlack more than the
+// CRs; gives the number of CRs.
 constexpr std::size_t marked_words(std::size_t fill) { return fill / 64 + 2; }
-void mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks);
+inline constexpr std::size_t kPlacesSlack = 8;
+std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places);
 // The same marks made one byte at a time, with 16-byte vectors where the
-// machine has them, and with 32-byte ones where the processor has them
-// too (else as with 16): all for the tests, which hold them equal.
-void mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks);
-void mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks);
-void mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks);
+// machine has them, with 32-byte ones where the processor has them too
+// (else as with 16), and with 64-byte ones where it has those (else as
+// with 32): all for the tests, which hold them equal. mark_bytes takes the
+// widest.
+std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places);
+std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places);
+std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+                                       std::uint16_t* places);
+std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+                                         std::uint16_t* places);
 bool has_wide_vectors();
+bool has_widest_vectors();
 
 // Makes the marks for the channel's current buffer; false when there is no
 // memory for them.
@@ -64,7 +79,7 @@ inline std::size_t first_period_within_look(const unsigned char* at, std::size_t
     if (readable >= 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         auto periods = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
-        return static_cast<std::size_t>(__builtin_ctz(periods | 1u << kPeriodLook));
+        return static_cast<unsigned>(__builtin_ctz(periods | 1u << kPeriodLook));
     }
 #endif
     return first_period_one_by_one(at, readable);
@@ -73,6 +88,10 @@ inline std::size_t first_period_within_look(const unsigned char* at, std::size_t
 // The place of the lowest bit set in `bits`, which must have one.
 inline std::size_t lowest_bit(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
 
+// The place of the first odd byte at or after `at` in the channel's
+// current buffer (the fill at the latest).
+std::size_t first_odd_from(FileChannel& channel, std::size_t at);
+
 // A buffer's whole lines one after the other. The scan keeps this record
 // in its own hands, so that the places it holds stay in registers while
 // the lines' names are written out; the channel's own place is set by
@@ -80,14 +99,12 @@ inline std::size_t lowest_bit(std::uint64_t bits) { return static_cast<unsigned>
 struct BufferedLines {
     FileChannel* channel = nullptr;
     const unsigned char* bytes = nullptr;
-    const MarkWords* next_word = nullptr;  // the marks after the word returns_left comes from
-    std::size_t word_start = 0;            // the place of that word's first byte
-    std::uint64_t returns_left = 0;        // its CRs at or after `at`
+    const std::uint16_t* next_return = nullptr;  // the place of the next line's CR
     std::size_t at = 0;
-    // No line given may end here or further on: the first odd byte in the
-    // words looked at so far, the fill's last byte (whose CR would need the
-    // next read to say whether an LF follows), or the end of `room` bytes
-    // from the start, so that every line given fits.
+    // No line given may end here or further on: the first odd byte from
+    // the start, the fill's last byte (whose CR would need the next read
+    // to say whether an LF follows), or the end of `room` bytes from the
+    // start, so that every line given fits.
     std::size_t limit = 0;
 };
 
@@ -97,39 +114,27 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     if (channel.device || !channel.more_data || channel.position >= channel.fill) return false;
     if (!channel.marks_current && !mark_buffer(channel)) return false;
     const std::size_t at = channel.position;
-    const MarkWords& word = channel.marks[at / 64];
-    const std::uint64_t from_at = ~std::uint64_t{0} << (at % 64);
+    const std::uint16_t* places = channel.return_places.get();
     lines.channel = &channel;
     lines.bytes = channel.buffer.get();
-    lines.next_word = &word + 1;
-    lines.word_start = at / 64 * 64;
-    lines.returns_left = word.returns & from_at;
+    lines.next_return = std::lower_bound(places, places + channel.returns_listed, at,
+                                         [](std::uint16_t place, std::size_t from) { return place < from; });
     lines.at = at;
-    std::uint64_t odd = word.odd & from_at;
-    std::size_t first_odd = odd != 0 ? lines.word_start + lowest_bit(odd) : channel.fill;
-    lines.limit = std::min({first_odd, channel.fill - 1, at + std::min(room, channel.fill) + 1});
+    lines.limit = std::min({first_odd_from(channel, at), channel.fill - 1, at + std::min(room, channel.fill) + 1});
     // An LF a line starts with is one of its bytes, whatever is before it.
     if (lines.bytes[at] == 0x0A) lines.limit = at;
     return true;
 }
 
 // The next line when it lies whole in the buffer and fits; false otherwise.
-// The lines' ends are the CRs of the marks taken one after the other, and
-// the odd bytes of each word are looked at once, as the CRs come to it:
-// none on the way means that the line holds only bytes from 1Bh up. The
-// channel's place is left as it was.
+// The lines' ends are the listed CRs one after the other: one that comes
+// before the first odd byte ends a line that holds only bytes from 1Bh up.
+// The channel's place is left as it was.
 [[gnu::always_inline]] inline bool take_buffered_line(BufferedLines& lines, BufferedLine& line) {
-    while (lines.returns_left == 0) {
-        // The last word of the marks has every bit set, so this ends there.
-        const MarkWords& word = *lines.next_word++;
-        lines.word_start += 64;
-        lines.returns_left = word.returns;
-        if (word.odd != 0) lines.limit = std::min(lines.limit, lines.word_start + lowest_bit(word.odd));
-    }
     const std::size_t at = lines.at;
-    const std::size_t end = lines.word_start + lowest_bit(lines.returns_left);
+    const std::size_t end = *lines.next_return;
     if (end >= lines.limit) return false;
-    lines.returns_left &= lines.returns_left - 1;
+    ++lines.next_return;
     line.text = core::TextView(reinterpret_cast<const char*>(lines.bytes + at), end - at);
     line.period = first_period_within_look(lines.bytes + at, kBufferSlack);
     lines.at = end + 1 + (lines.bytes[end + 1] == 0x0A);

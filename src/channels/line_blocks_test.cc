@@ -15,6 +15,12 @@ namespace channels {
 namespace {
 
 using Marks = std::vector<MarkWords>;
+using Places = std::vector<std::uint16_t>;
+
+Places operator+(Places places, std::uint16_t last) {
+    places.push_back(last);
+    return places;
+}
 
 bool marked(std::uint64_t word, std::size_t at) { return (word >> (at % 64)) & 1; }
 
@@ -42,16 +48,28 @@ TEST(LineBlocks, MarksEveryWayAreTheRule) {
                     if (at < fill) bytes[at] = byte;
                     if (after_return && at > 0 && at <= fill) bytes[at - 1] = 0x0D;
                     Marks one(marked_words(fill), {0x5555, 0x5555});
-                    Marks vectors = one, wide = one;
-                    mark_bytes_one_by_one(bytes.data(), fill, one.data());
-                    mark_bytes_in_vectors(bytes.data(), fill, vectors.data());
-                    mark_bytes_in_wide_vectors(bytes.data(), fill, wide.data());
+                    Marks vectors = one, wide = one, widest = one;
+                    Places places[4];
+                    for (Places& way : places) way.assign(fill + kPlacesSlack, 0x5555);
+                    std::size_t listed[4] = {mark_bytes_one_by_one(bytes.data(), fill, one.data(), places[0].data()),
+                                             mark_bytes_in_vectors(bytes.data(), fill, vectors.data(), places[1].data()),
+                                             mark_bytes_in_wide_vectors(bytes.data(), fill, wide.data(), places[2].data()),
+                                             mark_bytes_in_widest_vectors(bytes.data(), fill, widest.data(), places[3].data())};
+                    Places returns;
+                    for (std::size_t place = 0; place < fill; ++place)
+                        if (bytes[place] == 0x0D) returns.push_back(static_cast<std::uint16_t>(place));
+                    for (int way = 0; way < 4; ++way) {
+                        ASSERT_EQ(listed[way], returns.size()) << "fill " << fill << " byte " << int(byte) << " at " << at;
+                        ASSERT_EQ(Places(places[way].begin(), places[way].begin() + listed[way] + 1),
+                                  returns + kNoReturnPlace)
+                            << "fill " << fill << " byte " << int(byte) << " at " << at;
+                    }
                     for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
                         const std::size_t word = place / 64;
                         const bool last = word + 1 == marked_words(fill);
                         const bool odd = last || odd_by_rule(bytes, fill, place);
                         const bool carriage_return = last || (place < fill && bytes[place] == 0x0D);
-                        for (const Marks* marks : {&one, &vectors, &wide}) {
+                        for (const Marks* marks : {&one, &vectors, &wide, &widest}) {
                             ASSERT_EQ(marked((*marks)[word].odd, place), odd)
                                 << "fill " << fill << " byte " << int(byte) << " at " << at << " place " << place;
                             ASSERT_EQ(marked((*marks)[word].returns, place), carriage_return)

@@ -13,7 +13,7 @@ namespace {
 
 // Where a line ends in the buffer of a file that keeps its lines whole.
 inline void mark_line_end(FileChannel& channel) {
-    if (channel.keeps_whole_lines) channel.line_ends[channel.position] = true;
+    if (channel.keeps_whole_lines) channel.line_ends[channel.position] = channel.line_end_stamp;
 }
 
 // A line that fits into a file's buffer with its line end, where no write
@@ -43,13 +43,17 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 // says what matters.
 void follow_write(FileChannel& channel, std::size_t count, std::size_t reached, bool failed) {
     for (std::size_t end = reached; end > 0; --end) {
-        if (channel.line_ends[end]) {
+        if (channel.line_ends[end] == channel.line_end_stamp) {
             channel.whole_lines_end = std::max(channel.whole_lines_end, channel.buffer_offset + static_cast<long long>(end));
             break;
         }
     }
     bool torn = channel.buffer_offset + static_cast<long long>(reached) > channel.whole_lines_end;
-    channel.line_ends.fill(false);
+    // Once every 255 blocks the stamps start over.
+    if (++channel.line_end_stamp == 0) {
+        channel.line_ends.fill(0);
+        channel.line_end_stamp = 1;
+    }
     channel.buffer_offset += static_cast<long long>(count);
     if (failed && torn) platform::dos_truncate(channel.handle, channel.whole_lines_end);
 }

@@ -204,12 +204,16 @@ TEST_F(ChannelAppend, FullDiskKeepsTheWholeLinesThatWereAcceptedAndIsError61) {
 // the next run's names each stand on a line of their own.
 TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
     const std::string old = "OLD.EXE\r\nTORN";  // a torn line left by an earlier run
+    // Enough names for more blocks than the line ends' stamps go round, of
+    // lengths that leave some marks of every block standing.
+    const int name_count = 16000;
+    auto name_of = [](int i) { return "N" + std::to_string(i * 7919 % 100000) + ".TXT"; };
     std::string names;
-    for (int i = 0; i < 80; ++i) names += "NAME" + std::to_string(1000 + i) + ".TXT\r\n";
+    for (int i = 0; i < name_count; ++i) names += name_of(i) + "\r\n";
     const std::string added = "\r\n" + names;  // what an unhurt run adds
     std::vector<long> accepted_bytes = {0, 1, 2, 3, 15, 16, 17, 500};
     for (long at = 505; at <= 520; ++at) accepted_bytes.push_back(at);  // every byte of a name across 512
-    accepted_bytes.push_back(800);
+    for (long block : {1, 254, 255, 256, 300}) accepted_bytes.push_back(block * 512 + 313);
     for (long accepted : accepted_bytes) {
         for (bool failed_not_short : {false, true}) {
             SCOPED_TRACE(std::to_string(accepted) + (failed_not_short ? " then a failed write" : " then a short one"));
@@ -227,7 +231,8 @@ TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
             }
             fake_sys::add_rule(cut);
             int error = error_of([&] {
-                for (int i = 0; i < 80; ++i) channels::write_line(table, 2, "NAME" + std::to_string(1000 + i) + ".TXT");
+                for (int i = 0; i < name_count; ++i)
+                    channels::write_line(table, 2, name_of(i));
                 channels::close_all_files(table);
             });
             EXPECT_EQ(error, failed_not_short ? 57 : 61);

@@ -146,7 +146,8 @@ using NameLengths = std::array<std::uint8_t, kNamesBetweenTellings + 1>;
 // line ends.
 template <bool kMarksLineEnds, bool kForFrames>
 [[gnu::noinline]] PlainCopy copy_plain_names(channels::BufferedLines lines, unsigned char* const list_bytes,
-                                             bool* const line_ends, const std::size_t bound,
+                                             std::uint8_t* const line_ends, const std::uint8_t stamp,
+                                             const std::size_t bound,
                                              [[maybe_unused]] const ProcessedCount names_asked,
                                              [[maybe_unused]] NameLengths* const lengths) {
     channels::BufferedLine line;
@@ -171,7 +172,7 @@ template <bool kMarksLineEnds, bool kForFrames>
         kept += name.kept;
         // A name not kept marks the place just after the last line end
         // again, or the buffer's start, which no write ever looks at.
-        if (kMarksLineEnds) line_ends[moved] = true;
+        if (kMarksLineEnds) line_ends[moved] = stamp;
         if (moved > bound) {
             past_bound = true;
             break;
@@ -186,10 +187,11 @@ template <bool kForFrames>
 PlainCopy copy_plain_names_for(channels::FileChannel& list, const channels::BufferedLines& lines, std::size_t bound,
                                ProcessedCount names_asked = 0, NameLengths* lengths = nullptr) {
     unsigned char* const list_bytes = list.buffer.get() + list.position;
-    bool* const line_ends = list.line_ends.data() + list.position;
+    std::uint8_t* const line_ends = list.line_ends.data() + list.position;
+    const std::uint8_t stamp = list.line_end_stamp;
     return list.keeps_whole_lines
-               ? copy_plain_names<true, kForFrames>(lines, list_bytes, line_ends, bound, names_asked, lengths)
-               : copy_plain_names<false, kForFrames>(lines, list_bytes, line_ends, bound, names_asked, lengths);
+               ? copy_plain_names<true, kForFrames>(lines, list_bytes, line_ends, stamp, bound, names_asked, lengths)
+               : copy_plain_names<false, kForFrames>(lines, list_bytes, line_ends, stamp, bound, names_asked, lengths);
 }
 
 // The length of the last name of `names`, which ends in CR LF: the names
