@@ -197,7 +197,7 @@ TEST_F(RunLines, FramesWhereverTheReadsEnd) {
     while (head.size() + 64 < edge) head += "NAME" + std::to_string(head.size() % 9973) + ".TXT  1024  01-02-93\r\n";
     std::vector<std::string> listings;
     for (unsigned seed = 1; seed <= 6; ++seed) {
-        std::string listing = channels_test::random_listing(seed, 6000);
+        std::string listing = channels_test::random_listing(seed, 24000);
         // Names all the way: the end-of-file mark comes last.
         std::replace(listing.begin(), listing.end(), '\x1a', 'Z');
         listing += '\x1a';
@@ -208,7 +208,7 @@ TEST_F(RunLines, FramesWhereverTheReadsEnd) {
     }
     for (std::size_t before : {0, 1, 5, 12, 13, 16})
         listings.push_back(head + std::string(edge - before - head.size(), 'P') +
-                           channels_test::random_listing(300 + static_cast<unsigned>(before), 2000));
+                           channels_test::random_listing(300 + static_cast<unsigned>(before), 8000));
     struct Size {
         int rows, columns;
     } sizes[] = {{25, 80}, {25, 12}, {25, 11}, {6, 80}};

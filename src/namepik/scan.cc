@@ -114,6 +114,9 @@ struct PlainCopy {
     std::size_t moved = 0;
     ProcessedCount kept = 0;
     bool past_bound = false;  // else stopped at a line it cannot take, or at the names asked for
+    // For a screen that draws frames: the name, holding a byte below 20h,
+    // of the line taken last, which is not copied (empty when none).
+    core::TextView acting;
 };
 
 // Whether one of the first `count` bytes (at most 16) from `at` lies
@@ -154,14 +157,13 @@ template <bool kMarksLineEnds, bool kForFrames>
     std::size_t moved = 0;
     ProcessedCount kept = 0;
     bool past_bound = false;
+    core::TextView acting;
     for (;;) {
-        [[maybe_unused]] channels::BufferedLines before;
-        if constexpr (kForFrames) before = lines;
         if (!channels::take_buffered_line(lines, line)) break;
         const KeptName& name = kept_name(line);
         if constexpr (kForFrames) {
             if (has_byte_below_blank(line.text.data(), name.length)) {
-                lines = before;
+                acting = core::TextView(line.text.data(), name.length);
                 break;
             }
             (*lengths)[kept] = name.length;
@@ -180,7 +182,7 @@ template <bool kMarksLineEnds, bool kForFrames>
         if constexpr (kForFrames)
             if (kept == names_asked) break;
     }
-    return {lines, moved, kept, past_bound};
+    return {lines, moved, kept, past_bound, acting};
 }
 
 template <bool kForFrames>
@@ -251,7 +253,7 @@ Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::Buffer
 // the output is next told operations are done, with the last of them, so
 // that a frame drawn then finds the count, the list file's place and the
 // lines as keeping each name on its own leaves them. A name holding a
-// byte below 20h (which may act) stops it, left for show_line.
+// byte below 20h (which may act) is kept the general way, by show_line.
 [[gnu::noinline]] Stopped keep_names_aside(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
     Driver& driver = run.driver;
@@ -282,6 +284,10 @@ Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::Buffer
             channels::write_over_edge(run.channels, list, list.position + copy.moved);
             driver.call_site = kSiteShowName;
             screen::keep_line_aside(screen, core::TextView(last, lengths[shown_first]));
+            continue;
+        }
+        if (!copy.acting.empty()) {
+            keep_name(run, list, copy.acting);
             continue;
         }
         if (!copy.past_bound && copy.kept != names_asked) return Stopped::kAtLine;

@@ -154,13 +154,15 @@ TEST_F(LinesForFrames, LinesWaitUntilAFrameIsDue) {
     int frames_before = frames;
     EXPECT_GT(kept.lines_to_show.count, 9900u);  // all but those that took the print position to the bottom row
     frame_is_due = true;
-    for (int line = 0; line < 100; ++line)
+    // More than the output is told at once.
+    static_assert(2 * 300 > kOperationsPerTelling);
+    for (int line = 0; line < 300; ++line)
         for (Screen* screen : {&kept, &plain}) show_line(*screen, "LAST" + std::to_string(line) + ".TXT");
     EXPECT_GT(frames, frames_before);
     EXPECT_EQ(lines_aside_at_frames, 0u);
     flush_screen(kept);
     EXPECT_TRUE(snapshot(kept) == snapshot(plain)) << differences(snapshot(kept), snapshot(plain));
-    EXPECT_EQ(testing::row_text(kept, 24), "LAST99.TXT");
+    EXPECT_EQ(testing::row_text(kept, 24), "LAST299.TXT");
 }
 
 }  // namespace

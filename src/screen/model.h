@@ -20,7 +20,7 @@ void begin_operation(Screen& screen, bool hides_cursor);
 // per this many operations that it may draw: at millions of names a
 // second that is still many times per drawing interval, and the clock it
 // looks at is not read for every name.
-inline constexpr int kOperationsPerTelling = 64;
+inline constexpr int kOperationsPerTelling = 256;
 void end_operation(Screen& screen);
 
 void model_show_text(Screen& screen, core::TextView text);
