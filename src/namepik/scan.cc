@@ -112,7 +112,7 @@ constexpr std::size_t kNamesBetweenTellings = screen::kOperationsPerTelling / 2 
 struct PlainCopy {
     channels::BufferedLines lines;
     std::size_t moved = 0;
-    ProcessedCount kept = 0;
+    std::size_t kept = 0;  // at most a buffer's worth
     bool past_bound = false;  // else stopped at a line it cannot take, or at the names asked for
     // For a screen that draws frames: the name, holding a byte below 20h,
     // of the line taken last, which is not copied (empty when none).
@@ -151,11 +151,11 @@ template <bool kMarksLineEnds, bool kForFrames>
 [[gnu::noinline]] PlainCopy copy_plain_names(channels::BufferedLines lines, unsigned char* const list_bytes,
                                              std::uint8_t* const line_ends, const std::uint8_t stamp,
                                              const std::size_t bound,
-                                             [[maybe_unused]] const ProcessedCount names_asked,
+                                             [[maybe_unused]] const std::size_t names_asked,
                                              [[maybe_unused]] NameLengths* const lengths) {
     channels::BufferedLine line;
     std::size_t moved = 0;
-    ProcessedCount kept = 0;
+    std::size_t kept = 0;
     bool past_bound = false;
     core::TextView acting;
     for (;;) {
@@ -187,7 +187,7 @@ template <bool kMarksLineEnds, bool kForFrames>
 
 template <bool kForFrames>
 PlainCopy copy_plain_names_for(channels::FileChannel& list, const channels::BufferedLines& lines, std::size_t bound,
-                               ProcessedCount names_asked = 0, NameLengths* lengths = nullptr) {
+                               std::size_t names_asked = 0, NameLengths* lengths = nullptr) {
     unsigned char* const list_bytes = list.buffer.get() + list.position;
     std::uint8_t* const line_ends = list.line_ends.data() + list.position;
     const std::uint8_t stamp = list.line_end_stamp;
@@ -262,7 +262,7 @@ Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::Buffer
         if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return Stopped::kAtLine;
         const unsigned char* const list_bytes = list.buffer.get() + list.position;
         const std::size_t list_room = list.capacity - list.position;
-        const auto names_asked = static_cast<ProcessedCount>(
+        const auto names_asked = static_cast<std::size_t>(
             std::clamp<int>((screen.operations_until_told + 1) / 2, 1, static_cast<int>(kNamesBetweenTellings)));
         PlainCopy copy = copy_plain_names_for<true>(list, lines, list_room, names_asked, &lengths);
         lines = copy.lines;
@@ -271,7 +271,7 @@ Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::Buffer
         // The last name, when it runs past the list buffer, is shown once
         // the full buffer is written out.
         const bool over_edge = copy.moved > list_room;
-        const ProcessedCount shown_first = copy.kept - (over_edge ? 1 : 0);
+        const std::size_t shown_first = copy.kept - (over_edge ? 1 : 0);
         if (!over_edge) list.position += copy.moved;
         if (copy.kept != 0) driver.call_site = kSiteShowName;
         const auto* names = reinterpret_cast<const char*>(list_bytes);
