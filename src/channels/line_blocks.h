@@ -1,13 +1,13 @@
 // A disk file's lines a whole buffer at a time. One pass over a buffer
-// just read marks its bytes from 00h to 1Ah (CR, LF, NUL and the
-// end-of-file mark among them) and, apart, its CRs, one bit per byte; the
-// lines that lie whole in the buffer are then cut at its CRs one after the
-// other, and each one's first period found with one look at its first
-// bytes. A line the marks cannot settle (one that holds an LF, a NUL, the
-// end-of-file mark or any other byte below it, or that runs past the
-// buffer, or whose CR is the buffer's last byte) is left for read_line,
-// which takes it byte by byte: the lines given here are exactly the ones
-// that taking every byte would give.
+// just read marks its odd bytes (those from 00h to 1Ah, LF, NUL and the
+// end-of-file mark among them, but a CR and an LF right after a CR) and
+// its CRs, one bit per byte, and lists the CRs' places; the lines that lie
+// whole in the buffer are then cut at the listed CRs one after the other,
+// and each one's first period found with one look at its first bytes. A
+// line the marks cannot settle (one that holds an odd byte, or that runs
+// past the buffer, or whose CR is the buffer's last byte) is left for
+// read_line, which takes it byte by byte: the lines given here are exactly
+// the ones that taking every byte would give.
 #pragma once
 
 #include <algorithm>

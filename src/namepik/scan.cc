@@ -142,9 +142,9 @@ using NameLengths = std::array<std::uint8_t, kNamesBetweenTellings + 1>;
 // by the name and its line end only when it is kept, so that no branch
 // waits on whether it is; until a line cannot be taken, or a name ends
 // past `bound`. For a screen that draws frames (kForFrames) it also stops
-// after `names_asked` names, and before one that holds a byte below 20h
-// (which may act, and is shown the general way), and it notes each
-// name's length. Out of line and given only what the loop needs, so that
+// after `names_asked` names, and at a name that holds a byte below 20h
+// (which may act): that line is taken, and its name left to the caller,
+// uncopied, to keep the general way. It notes each name's length. Out of line and given only what the loop needs, so that
 // it has the registers to itself; made for each way of keeping the list's
 // line ends.
 template <bool kMarksLineEnds, bool kForFrames>
