@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(in_blocks.reads == one_by_one.reads, "the reads differ: " + about);
 
     std::vector<channels::MarkWords> marks[4];
-    std::vector<std::uint16_t> places[4];
+    std::vector<channels::ReturnPlace> places[4];
     std::size_t listed[4];
     for (int way = 0; way < 4; ++way) {
         marks[way].assign(channels::marked_words(source.size()), {});

@@ -14,7 +14,7 @@
 namespace channels {
 
 inline constexpr std::size_t kBufferBytes = 512;            // writes, and the positioning read
-inline constexpr std::size_t kReadingBufferBytes = 64 * 1024;  // reading a file
+inline constexpr std::size_t kReadingBufferBytes = 128 * 1024;  // reading a file
 inline constexpr unsigned char kEndOfFileMark = 0x1A;
 // Every buffer has this many bytes past its capacity, which a loop may
 // read or write as part of a 16-byte block but that never hold data.
@@ -51,7 +51,7 @@ struct FileChannel {
     std::unique_ptr<MarkWords[]> marks;
     // The places of its CRs in order, ended by kNoReturnPlace; and the
     // last search for an odd byte: the first at or after odd_searched_from.
-    std::unique_ptr<std::uint16_t[]> return_places;
+    std::unique_ptr<std::uint32_t[]> return_places;
     std::size_t returns_listed = 0;
     std::size_t odd_searched_from = 1, first_odd = 0;
     bool marks_current = false;

@@ -40,7 +40,7 @@ struct LowWords {
 // own; the ones past its CRs are written over by the next word's.
 struct MarkWriter {
     MarkWords* marks;
-    std::uint16_t* places;
+    ReturnPlace* places;
     std::size_t listed = 0;
     std::uint64_t carried_return = 0;
 
@@ -52,7 +52,7 @@ struct MarkWriter {
         const auto start = static_cast<unsigned>(word * 64);
         const auto found = static_cast<std::size_t>(std::popcount(returns));
         auto list = [&](std::size_t place) {
-            places[place] = static_cast<std::uint16_t>(start + static_cast<unsigned>(std::countr_zero(returns)));
+            places[place] = static_cast<ReturnPlace>(start + static_cast<unsigned>(std::countr_zero(returns)));
             returns &= returns - 1;
         };
         for (std::size_t place = listed; place < listed + 4; ++place) list(place);
@@ -77,7 +77,7 @@ struct LastWord {
 };
 
 template <typename MarkWord>
-std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places,
+std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places,
                      MarkWord mark_word) {
     MarkWriter writer{marks, places};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word(bytes + word * 64));
@@ -144,7 +144,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 // these, so that the marking is made for them.
 [[gnu::target("avx2,popcnt,bmi")]] std::size_t mark_bytes_in_wide_vectors_here(const unsigned char* bytes,
                                                                              std::size_t fill, MarkWords* marks,
-                                                                             std::uint16_t* places) {
+                                                                             ReturnPlace* places) {
     MarkWriter writer{marks, places};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_wide_vectors(bytes + word * 64));
     writer.put(fill / 64, mark_word_in_wide_vectors(LastWord(bytes, fill).bytes));
@@ -161,7 +161,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 
 [[gnu::target("avx512bw,popcnt,bmi")]] std::size_t mark_bytes_in_widest_vectors_here(const unsigned char* bytes,
                                                                                    std::size_t fill, MarkWords* marks,
-                                                                                   std::uint16_t* places) {
+                                                                                   ReturnPlace* places) {
     MarkWriter writer{marks, places};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_widest_vectors(bytes + word * 64));
     writer.put(fill / 64, mark_word_in_widest_vectors(LastWord(bytes, fill).bytes));
@@ -170,7 +170,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 #endif
 
 // Where the processor has no 64-byte vectors this is never called.
-std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places) {
+std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places) {
 #if defined(NAMEPIK_WIDE_MARKS)
     return mark_bytes_in_widest_vectors_here(bytes, fill, marks, places);
 #else
@@ -181,11 +181,11 @@ std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkW
 }  // namespace
 
 std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                  std::uint16_t* places) {
+                                  ReturnPlace* places) {
     return mark_all(bytes, fill, marks, places, [](const unsigned char* word) { return mark_word_one_by_one(word); });
 }
 
-std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places) {
+std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places) {
 #if defined(__SSE2__)
     return mark_all(bytes, fill, marks, places, [](const unsigned char* word) { return mark_word_in_vectors(word); });
 #else
@@ -211,7 +211,7 @@ bool has_widest_vectors() { return false; }
 
 // Each way falls back on the narrower one where the processor lacks it.
 std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                       std::uint16_t* places) {
+                                       ReturnPlace* places) {
 #if defined(NAMEPIK_WIDE_MARKS)
     if (has_wide_vectors()) return mark_bytes_in_wide_vectors_here(bytes, fill, marks, places);
 #endif
@@ -219,12 +219,12 @@ std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t f
 }
 
 std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                         std::uint16_t* places) {
+                                         ReturnPlace* places) {
     return has_widest_vectors() ? mark_widest_here(bytes, fill, marks, places)
                                 : mark_bytes_in_wide_vectors(bytes, fill, marks, places);
 }
 
-std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places) {
+std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places) {
     return mark_bytes_in_widest_vectors(bytes, fill, marks, places);
 }
 
@@ -245,7 +245,7 @@ bool mark_buffer(FileChannel& channel) {
         // Without the memory for them every line is simply read byte by
         // byte.
         channel.marks.reset(new (std::nothrow) MarkWords[marked_words(channel.capacity)]);
-        channel.return_places.reset(new (std::nothrow) std::uint16_t[channel.capacity + kPlacesSlack]);
+        channel.return_places.reset(new (std::nothrow) ReturnPlace[channel.capacity + kPlacesSlack]);
         if (!channel.marks || !channel.return_places) {
             channel.marks.reset();
             return false;

@@ -31,11 +31,11 @@ struct BufferedLine {
     std::size_t period = 0;  // offset of its first period among the first kPeriodLook bytes; kPeriodLook when none
 };
 
-// A read buffer's places fit in 16 bits; the list of its CRs ends with
-// this one, which no line given can end at (it is the last byte of a full
-// buffer at the least).
-inline constexpr std::uint16_t kNoReturnPlace = 0xFFFF;
-static_assert(kReadingBufferBytes <= std::size_t{kNoReturnPlace} + 1);
+// A place in a read buffer; the list of a buffer's CRs ends with
+// kNoReturnPlace, which no line given can end at.
+using ReturnPlace = std::uint32_t;
+inline constexpr ReturnPlace kNoReturnPlace = ~ReturnPlace{0};
+static_assert(kReadingBufferBytes < kNoReturnPlace);
 
 // The marks of bytes[0, fill), a MarkWords for each 64 bytes. Odd are the
 // bytes from 00h to 1Ah but the CRs and the LFs right after a CR, and every
@@ -46,18 +46,18 @@ static_assert(kReadingBufferBytes <= std::size_t{kNoReturnPlace} + 1);
 // CRs; gives the number of CRs.
 constexpr std::size_t marked_words(std::size_t fill) { return fill / 64 + 2; }
 inline constexpr std::size_t kPlacesSlack = 8;
-std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places);
+std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places);
 // The same marks made one byte at a time, with 16-byte vectors where the
 // machine has them, with 32-byte ones where the processor has them too
 // (else as with 16), and with 64-byte ones where it has those (else as
 // with 32): all for the tests, which hold them equal. mark_bytes takes the
 // widest.
-std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places);
-std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, std::uint16_t* places);
+std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places);
+std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places);
 std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                       std::uint16_t* places);
+                                       ReturnPlace* places);
 std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                         std::uint16_t* places);
+                                         ReturnPlace* places);
 bool has_wide_vectors();
 bool has_widest_vectors();
 
@@ -99,7 +99,7 @@ std::size_t first_odd_from(FileChannel& channel, std::size_t at);
 struct BufferedLines {
     FileChannel* channel = nullptr;
     const unsigned char* bytes = nullptr;
-    const std::uint16_t* next_return = nullptr;  // the place of the next line's CR
+    const ReturnPlace* next_return = nullptr;  // the place of the next line's CR
     std::size_t at = 0;
     // No line given may end here or further on: the first odd byte from
     // the start, the fill's last byte (whose CR would need the next read
@@ -114,11 +114,11 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     if (channel.device || !channel.more_data || channel.position >= channel.fill) return false;
     if (!channel.marks_current && !mark_buffer(channel)) return false;
     const std::size_t at = channel.position;
-    const std::uint16_t* places = channel.return_places.get();
+    const ReturnPlace* places = channel.return_places.get();
     lines.channel = &channel;
     lines.bytes = channel.buffer.get();
     lines.next_return = std::lower_bound(places, places + channel.returns_listed, at,
-                                         [](std::uint16_t place, std::size_t from) { return place < from; });
+                                         [](ReturnPlace place, std::size_t from) { return place < from; });
     lines.at = at;
     lines.limit = std::min({first_odd_from(channel, at), channel.fill - 1, at + std::min(room, channel.fill) + 1});
     // An LF a line starts with is one of its bytes, whatever is before it.

@@ -15,9 +15,9 @@ namespace channels {
 namespace {
 
 using Marks = std::vector<MarkWords>;
-using Places = std::vector<std::uint16_t>;
+using Places = std::vector<ReturnPlace>;
 
-Places operator+(Places places, std::uint16_t last) {
+Places operator+(Places places, ReturnPlace last) {
     places.push_back(last);
     return places;
 }
@@ -57,7 +57,7 @@ TEST(LineBlocks, MarksEveryWayAreTheRule) {
                                              mark_bytes_in_widest_vectors(bytes.data(), fill, widest.data(), places[3].data())};
                     Places returns;
                     for (std::size_t place = 0; place < fill; ++place)
-                        if (bytes[place] == 0x0D) returns.push_back(static_cast<std::uint16_t>(place));
+                        if (bytes[place] == 0x0D) returns.push_back(static_cast<ReturnPlace>(place));
                     for (int way = 0; way < 4; ++way) {
                         ASSERT_EQ(listed[way], returns.size()) << "fill " << fill << " byte " << int(byte) << " at " << at;
                         ASSERT_EQ(Places(places[way].begin(), places[way].begin() + listed[way] + 1),

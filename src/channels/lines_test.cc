@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "channels/channels.h"
+#include "channels/channel_table.h"
 #include "channels/test_support.h"
 
 namespace channels_test {
@@ -163,7 +164,7 @@ TEST_F(ChannelLines, InPlaceLinesAgreeWithByteByByteLinesAtEveryReadEdge) {
 // The same at the edge of a full read buffer: a head of plain lines puts
 // the random bytes' start at every place around it.
 TEST_F(ChannelLines, InPlaceLinesAgreeAroundTheFullBufferEdge) {
-    const std::size_t edge = 64 * 1024;
+    const std::size_t edge = channels::kReadingBufferBytes;
     std::string head;
     while (head.size() + 40 < edge - 24) head += "HEAD.TXT   1024  01-02-93  plain line\r\n";
     for (std::size_t before = 0; before <= 24; ++before) {

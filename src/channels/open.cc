@@ -45,7 +45,7 @@ Device checked_target(const ChannelTable& table, core::TextView path, int number
 // A new record with a buffer of `capacity` bytes and the slack after them;
 // error 7 when there is no memory for it (the handle is given back first).
 // The buffer is left as it comes: only bytes read or written into it are
-// ever used, and zeroing 64 KiB would touch every page of it before a
+// ever used, and zeroing 128 KiB would touch every page of it before a
 // short file needs them.
 std::unique_ptr<FileChannel> new_channel(int number, Mode mode, std::size_t capacity, int handle) {
     try {

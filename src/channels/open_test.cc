@@ -190,6 +190,9 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         }
         std::vector<void*> blocks;
         blocks.reserve(1 << 16);
+        // Large blocks first, which the allocator maps on their own, then
+        // small ones from what is left: no room for a read buffer stays.
+        while (void* block = malloc(256 * 1024)) blocks.push_back(block);
         while (void* block = malloc(16 * 1024)) blocks.push_back(block);
         if (blocks.size() < 4) _exit(241);
         free(blocks[blocks.size() - 1]);

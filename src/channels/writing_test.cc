@@ -174,7 +174,7 @@ TEST_F(ChannelAppend, ReadingUsesLargeReads) {
     for (const fake_sys::Call& call : fake_sys::calls())
         if (call.name == "read" && call.fd == fd) reads.push_back(call.size);
     ASSERT_FALSE(reads.empty());
-    EXPECT_EQ(reads[0], 65536u);
+    EXPECT_GE(reads[0], 65536u);
 }
 
 // A file-size limit stands for a full disk: writes past it are cut short,

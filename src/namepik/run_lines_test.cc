@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/channel_table.h"
 #include "channels/test_support.h"
 #include "namepik/driver.h"
 #include "screen/model.h"
@@ -175,7 +176,7 @@ TEST_F(RunLines, ListWriteFailuresWhereverTheReadsEnd) {
 // Names, line ends, NULs and marks at and around the edge of a full read
 // buffer, behind a head of plain lines.
 TEST_F(RunLines, ListFileAndScreenTextAroundTheFullBufferEdge) {
-    const std::size_t edge = 64 * 1024;
+    const std::size_t edge = channels::kReadingBufferBytes;
     std::string head;
     while (head.size() + 64 < edge) head += "NAME" + std::to_string(head.size() % 9973) + ".TXT  1024  01-02-93\r\n";
     for (std::size_t before : {0, 1, 2, 3, 5, 8, 11, 12, 13, 16}) {
@@ -192,7 +193,7 @@ TEST_F(RunLines, ListFileAndScreenTextAroundTheFullBufferEdge) {
 // way), names around a full read buffer's edge, and screens where a name
 // just fits the row, is too wide for it, or the region is short.
 TEST_F(RunLines, FramesWhereverTheReadsEnd) {
-    const std::size_t edge = 64 * 1024;
+    const std::size_t edge = channels::kReadingBufferBytes;
     std::string head;
     while (head.size() + 64 < edge) head += "NAME" + std::to_string(head.size() % 9973) + ".TXT  1024  01-02-93\r\n";
     std::vector<std::string> listings;
