@@ -230,12 +230,13 @@ std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* 
 
 std::size_t first_odd_from(FileChannel& channel, std::size_t at) {
     if (at >= channel.odd_searched_from && at <= channel.first_odd) return channel.first_odd;
-    std::size_t word = at / 64;
-    std::uint64_t odd = channel.marks[word].odd & (~std::uint64_t{0} << (at % 64));
+    const MarkWords* word = &channel.marks[at / 64];
+    std::uint64_t odd = word->odd & (~std::uint64_t{0} << (at % 64));
     // The word after the last has every mark set.
-    while (odd == 0) odd = channel.marks[++word].odd;
+    while (odd == 0) odd = (++word)->odd;
     channel.odd_searched_from = at;
-    channel.first_odd = std::min(word * 64 + lowest_bit(odd), channel.fill);
+    const auto words_before = static_cast<std::size_t>(word - channel.marks.get());
+    channel.first_odd = std::min(words_before * 64 + lowest_bit(odd), channel.fill);
     return channel.first_odd;
 }
 
