@@ -112,8 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     listed[3] = channels::mark_bytes_in_widest_vectors(bytes, source.size(), marks[3].data(), places[3].data());
     for (int way = 1; way < 4; ++way) {
         for (std::size_t word = 0; word < marks[0].size(); ++word)
-            check(marks[way][word].odd == marks[0][word].odd && marks[way][word].returns == marks[0][word].returns,
-                  "the marks differ: " + about);
+            check(marks[way][word].odd == marks[0][word].odd, "the marks differ: " + about);
         check(listed[way] == listed[0] && std::equal(places[way].begin(), places[way].begin() + listed[0] + 1,
                                                      places[0].begin()),
               "the CRs' places differ: " + about);

@@ -27,10 +27,9 @@ enum class Mode { kReading, kAppending };
 enum class Kind { kFile, kKeyboard, kSerialPort };
 
 // The marks of 64 bytes of a read buffer, bit i for byte i: the bytes no
-// line cut from the marks may hold (line_blocks.h), and the CRs.
+// line cut from the marks may hold (line_blocks.h).
 struct MarkWords {
     std::uint64_t odd = 0;
-    std::uint64_t returns = 0;
 };
 
 struct FileChannel {

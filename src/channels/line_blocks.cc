@@ -46,7 +46,7 @@ struct MarkWriter {
 
     [[gnu::always_inline]] void put(std::size_t word, LowWords low) {
         std::uint64_t after_return = low.returns << 1 | carried_return;
-        marks[word] = {low.lows & ~low.returns & ~(low.line_feeds & after_return), low.returns};
+        marks[word] = {low.lows & ~low.returns & ~(low.line_feeds & after_return)};
         carried_return = low.returns >> 63;
         std::uint64_t returns = low.returns;
         const auto start = static_cast<unsigned>(word * 64);
@@ -63,7 +63,7 @@ struct MarkWriter {
     // for the next odd byte always ends inside the marks; kNoReturnPlace
     // ends the places.
     [[gnu::always_inline]] std::size_t finish(std::size_t words) {
-        marks[words] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+        marks[words] = {~std::uint64_t{0}};
         places[listed] = kNoReturnPlace;
         return listed;
     }

@@ -39,8 +39,8 @@ static_assert(kReadingBufferBytes < kNoReturnPlace);
 
 // The marks of bytes[0, fill), a MarkWords for each 64 bytes. Odd are the
 // bytes from 00h to 1Ah but the CRs and the LFs right after a CR, and every
-// place from `fill` up to the end of the words; the returns are the CRs.
-// The word after the last one has every mark set. `marks` holds
+// place from `fill` up to the end of the words; the word after the last
+// one has every mark set. `marks` holds
 // marked_words(fill) words. The places of the CRs go to `places` in order,
 // ended by kNoReturnPlace, which needs room for kPlacesSlack more than the
 // CRs; gives the number of CRs.

@@ -47,7 +47,7 @@ TEST(LineBlocks, MarksEveryWayAreTheRule) {
                     std::vector<unsigned char> bytes(fill + 64, 'A');
                     if (at < fill) bytes[at] = byte;
                     if (after_return && at > 0 && at <= fill) bytes[at - 1] = 0x0D;
-                    Marks one(marked_words(fill), {0x5555, 0x5555});
+                    Marks one(marked_words(fill), {0x5555});
                     Marks vectors = one, wide = one, widest = one;
                     Places places[4];
                     for (Places& way : places) way.assign(fill + kPlacesSlack, 0x5555);
@@ -68,11 +68,8 @@ TEST(LineBlocks, MarksEveryWayAreTheRule) {
                         const std::size_t word = place / 64;
                         const bool last = word + 1 == marked_words(fill);
                         const bool odd = last || odd_by_rule(bytes, fill, place);
-                        const bool carriage_return = last || (place < fill && bytes[place] == 0x0D);
                         for (const Marks* marks : {&one, &vectors, &wide, &widest}) {
                             ASSERT_EQ(marked((*marks)[word].odd, place), odd)
-                                << "fill " << fill << " byte " << int(byte) << " at " << at << " place " << place;
-                            ASSERT_EQ(marked((*marks)[word].returns, place), carriage_return)
                                 << "fill " << fill << " byte " << int(byte) << " at " << at << " place " << place;
                         }
                     }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/text.h"
 
 namespace core {
@@ -56,6 +60,22 @@ inline void copy_short_text(char* to, TextView text) {
         store(to, head);
         store(to + size - 4, tail);
     }
+}
+
+// Whether one of the first `count` bytes (at most 16) from `at` is below
+// `limit` (1 to 128), where 16 bytes from `at` may be read: worked out
+// with no branch on the count, for a loop that asks it of every name.
+inline bool block_has_byte_below(const char* at, std::size_t count, unsigned limit) {
+#if defined(__SSE2__)
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i highest = _mm_set1_epi8(static_cast<char>(limit - 1));
+    auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes)));
+    return (low & ((1u << count) - 1)) != 0;
+#else
+    bool found = false;
+    for (std::size_t i = 0; i < kShortTextMost; ++i) found |= (i < count) & (static_cast<unsigned char>(at[i]) < limit);
+    return found;
+#endif
 }
 
 // Whether a short text (is_short_text) holds a byte below `limit` (1 to 128).

@@ -2,10 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/fatal.h"
+#include "core/short_text.h"
 
 namespace core {
 namespace {
+
+// The two looks for a low byte in a name against the plain rule: every
+// size, every place of one byte at, just under and far from the limit,
+// and bytes past the size that must not count.
+TEST(ShortText, LowBytesFoundWhereTheyStandAndNowhereElse) {
+    for (unsigned limit : {0x20u, 0x1Bu, 0x80u}) {
+        for (std::size_t size = 0; size <= kShortTextMost; ++size) {
+            for (std::size_t place = 0; place < kShortTextMost; ++place) {
+                for (unsigned byte : {0u, limit - 1, limit, 0xFFu}) {
+                    std::string bytes(kShortTextMost, '\xC1');  // above every limit
+                    bytes[place] = static_cast<char>(byte);
+                    bool expected = place < size && byte < limit;
+                    ASSERT_EQ(block_has_byte_below(bytes.data(), size, limit), expected)
+                        << "limit " << limit << " size " << size << " place " << place << " byte " << byte;
+                    if (is_short_text(size)) {
+                        ASSERT_EQ(short_text_has_byte_below(TextView(bytes.data(), size), limit), expected)
+                            << "limit " << limit << " size " << size << " place " << place << " byte " << byte;
+                    }
+                }
+            }
+        }
+    }
+}
 
 TEST(TextHelpers, FindFirst) {
     struct Case {

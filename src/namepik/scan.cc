@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "channels/channels.h"
 #include "channels/line_blocks.h"
 #include "channels/short_lines.h"
@@ -90,18 +86,6 @@ bool takes_names_aside(const screen::Screen& screen) {
     return screen::takes_lines_aside(screen) && screen.columns >= static_cast<int>(screen::kLinesAsideBlock);
 }
 
-// Whether the next kept name can go where show_line and write_line would
-// only copy it.
-bool takes_plain_names(const Run& run, const channels::FileChannel& list) {
-    return (screen::takes_plain_line(run.screen) || takes_names_aside(run.screen)) &&
-           channels::takes_short_line(list);
-}
-
-// How a loop over a buffer's lines stopped: at a line it cannot take (or
-// before one, not set up to), or at the edge of an output's buffer, where
-// the next line goes the general way and the loop can start again.
-enum class Stopped { kAtLine, kAtEdge };
-
 // The most names copy_plain_names is asked for at once by a screen that
 // draws frames: those up to the next time the output is told operations
 // are done, two for each name kept aside.
@@ -112,27 +96,12 @@ constexpr std::size_t kNamesBetweenTellings = screen::kOperationsPerTelling / 2 
 struct PlainCopy {
     channels::BufferedLines lines;
     std::size_t moved = 0;
-    std::size_t kept = 0;  // at most a buffer's worth
-    bool past_bound = false;  // else stopped at a line it cannot take, or at the names asked for
+    std::size_t kept = 0;        // at most a buffer's worth
+    std::size_t last_taken = 0;  // by the last name and its CR LF, when it ran past the bound; else 0
     // For a screen that draws frames: the name, holding a byte below 20h,
     // of the line taken last, which is not copied (empty when none).
     core::TextView acting;
 };
-
-// Whether one of the first `count` bytes (at most 16) from `at` lies
-// below 20h, 16 bytes from there being readable: worked out with no
-// branch on where the name ends.
-inline bool has_byte_below_blank(const char* at, std::size_t count) {
-#if defined(__SSE2__)
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes)));
-    return (low & ((1u << count) - 1)) != 0;
-#else
-    bool found = false;
-    for (std::size_t i = 0; i < channels::kShortLineBlock; ++i) found |= (i < count) & (static_cast<unsigned char>(at[i]) < 0x20);
-    return found;
-#endif
-}
 
 // The lengths of the names copied for a screen that draws frames.
 using NameLengths = std::array<std::uint8_t, kNamesBetweenTellings + 1>;
@@ -144,9 +113,9 @@ using NameLengths = std::array<std::uint8_t, kNamesBetweenTellings + 1>;
 // past `bound`. For a screen that draws frames (kForFrames) it also stops
 // after `names_asked` names, and at a name that holds a byte below 20h
 // (which may act): that line is taken, and its name left to the caller,
-// uncopied, to keep the general way. It notes each name's length. Out of line and given only what the loop needs, so that
-// it has the registers to itself; made for each way of keeping the list's
-// line ends.
+// uncopied, to keep the general way; and it notes each name's length.
+// Out of line and given only what the loop needs, so that it has the
+// registers to itself; made for each way of keeping the list's line ends.
 template <bool kMarksLineEnds, bool kForFrames>
 [[gnu::noinline]] PlainCopy copy_plain_names(channels::BufferedLines lines, unsigned char* const list_bytes,
                                              std::uint8_t* const line_ends, const std::uint8_t stamp,
@@ -156,13 +125,13 @@ template <bool kMarksLineEnds, bool kForFrames>
     channels::BufferedLine line;
     std::size_t moved = 0;
     std::size_t kept = 0;
-    bool past_bound = false;
+    std::size_t last_taken = 0;
     core::TextView acting;
     for (;;) {
         if (!channels::take_buffered_line(lines, line)) break;
         const KeptName& name = kept_name(line);
         if constexpr (kForFrames) {
-            if (has_byte_below_blank(line.text.data(), name.length)) {
+            if (core::block_has_byte_below(line.text.data(), name.length, 0x20)) {
                 acting = core::TextView(line.text.data(), name.length);
                 break;
             }
@@ -176,13 +145,13 @@ template <bool kMarksLineEnds, bool kForFrames>
         // again, or the buffer's start, which no write ever looks at.
         if (kMarksLineEnds) line_ends[moved] = stamp;
         if (moved > bound) {
-            past_bound = true;
+            last_taken = name.taken;
             break;
         }
         if constexpr (kForFrames)
             if (kept == names_asked) break;
     }
-    return {lines, moved, kept, past_bound, acting};
+    return {lines, moved, kept, last_taken, acting};
 }
 
 template <bool kForFrames>
@@ -196,12 +165,13 @@ PlainCopy copy_plain_names_for(channels::FileChannel& list, const channels::Buff
                : copy_plain_names<false, kForFrames>(lines, list_bytes, line_ends, stamp, bound, names_asked, lengths);
 }
 
-// The length of the last name of `names`, which ends in CR LF: the names
-// of copy_plain_names hold no LF.
-std::size_t last_name_taken(const unsigned char* names, std::size_t size) {
-    std::size_t start = size - 2;
-    while (start > 0 && names[start - 1] != '\n') --start;
-    return size - start;
+// The last name copied runs past the list buffer's capacity, to `end`:
+// counted already, it is written as keep_name writes it, the full buffer
+// going out first.
+void write_name_over_edge(Run& run, channels::FileChannel& list, std::size_t end) {
+    run.driver.call_site = kSiteWriteName;
+    channels::write_over_edge(run.channels, list, end);
+    run.driver.call_site = kSiteShowName;
 }
 
 // The buffer's lines as long as each lies whole in it and its name, when
@@ -216,34 +186,29 @@ std::size_t last_name_taken(const unsigned char* names, std::size_t size) {
 // loop goes on; one that runs only past the block's place still fits in
 // both, and the names after it go the general way, which writes the block
 // out.
-Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
+void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
-    Driver& driver = run.driver;
     for (;;) {
-        if (!screen::takes_plain_line(screen) || !channels::takes_short_line(list)) return Stopped::kAtLine;
-        unsigned char* const list_bytes = list.buffer.get() + list.position;
+        if (!screen::takes_plain_line(screen) || !channels::takes_short_line(list)) return;
+        const unsigned char* const list_bytes = list.buffer.get() + list.position;
         const std::size_t list_room = list.capacity - list.position;
         const std::size_t bound =
             std::min(list_room, screen::kRedirectedBufferBytes - screen::kPlainLineBlock - screen.stream.gathered);
         PlainCopy copy = copy_plain_names_for<false>(list, lines, bound);
         lines = copy.lines;
         lines.channel->position = lines.at;
-        driver.processed_count += copy.kept;
+        run.driver.processed_count += copy.kept;
         std::memcpy(screen.stream.buffer.data() + screen.stream.gathered, list_bytes, copy.moved);
         if (copy.moved <= list_room) {
             list.position += copy.moved;
             screen.stream.gathered += copy.moved;
             // Where keeping each name on its own would have left it.
-            if (copy.kept != 0) driver.call_site = kSiteShowName;
-            return copy.past_bound ? Stopped::kAtEdge : Stopped::kAtLine;
+            if (copy.kept != 0) run.driver.call_site = kSiteShowName;
+            return;
         }
-        // The last name is shown once the full buffer is written out.
-        const std::size_t last = last_name_taken(list_bytes, copy.moved);
-        screen.stream.gathered += copy.moved - last;
-        driver.call_site = kSiteWriteName;
-        channels::write_over_edge(run.channels, list, list.position + copy.moved);
-        driver.call_site = kSiteShowName;
-        screen.stream.gathered += last;
+        screen.stream.gathered += copy.moved - copy.last_taken;
+        write_name_over_edge(run, list, list.position + copy.moved);
+        screen.stream.gathered += copy.last_taken;
     }
 }
 
@@ -254,12 +219,12 @@ Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::Buffer
 // that a frame drawn then finds the count, the list file's place and the
 // lines as keeping each name on its own leaves them. A name holding a
 // byte below 20h (which may act) is kept the general way, by show_line.
-[[gnu::noinline]] Stopped keep_names_aside(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
+[[gnu::noinline]] void keep_names_aside(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
     Driver& driver = run.driver;
     NameLengths lengths;
     for (;;) {
-        if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return Stopped::kAtLine;
+        if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return;
         const unsigned char* const list_bytes = list.buffer.get() + list.position;
         const std::size_t list_room = list.capacity - list.position;
         const auto names_asked = static_cast<std::size_t>(
@@ -277,12 +242,9 @@ Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::Buffer
         const auto* names = reinterpret_cast<const char*>(list_bytes);
         screen::keep_lines_aside(screen, names, lengths.data(), shown_first);
         if (over_edge) {
-            std::size_t at = copy.moved - (lengths[shown_first] + 2u);
             char last[channels::kShortLineBlock];
-            std::memcpy(last, list_bytes + at, sizeof last);
-            driver.call_site = kSiteWriteName;
-            channels::write_over_edge(run.channels, list, list.position + copy.moved);
-            driver.call_site = kSiteShowName;
+            std::memcpy(last, list_bytes + copy.moved - copy.last_taken, sizeof last);
+            write_name_over_edge(run, list, list.position + copy.moved);
             screen::keep_line_aside(screen, core::TextView(last, lengths[shown_first]));
             continue;
         }
@@ -290,24 +252,22 @@ Stopped keep_plain_names(Run& run, channels::FileChannel& list, channels::Buffer
             keep_name(run, list, copy.acting);
             continue;
         }
-        if (!copy.past_bound && copy.kept != names_asked) return Stopped::kAtLine;
+        if (copy.kept != names_asked) return;
     }
 }
 
-// The buffer's lines through whichever loop the screen takes. Names that
-// meet an output buffer's edge go the general way, which writes the block
-// out, until the loop can take up again after them.
+// The buffer's lines through whichever loop the screen takes, and one by
+// one the general way where neither can (a name at an output buffer's
+// edge, which the general way writes out), until a line is left that
+// lies not whole in the buffer or holds an odd byte: read_line's.
 void keep_buffered_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     channels::BufferedLine line;
     for (;;) {
-        Stopped stopped = takes_names_aside(run.screen) ? keep_names_aside(run, list, lines)
-                                                         : keep_plain_names(run, list, lines);
-        if (stopped == Stopped::kAtLine) return;
-        do {
-            if (!channels::next_buffered_line(lines, line)) return;
-            if (std::size_t length = kept_name_length(line.text.size(), line.period))
-                keep_name(run, list, core::first_chars(line.text, length));
-        } while (!takes_plain_names(run, list));
+        if (takes_names_aside(run.screen)) keep_names_aside(run, list, lines);
+        else keep_plain_names(run, list, lines);
+        if (!channels::next_buffered_line(lines, line)) return;
+        if (std::size_t length = kept_name_length(line.text.size(), line.period))
+            keep_name(run, list, core::first_chars(line.text, length));
     }
 }
 
@@ -328,7 +288,6 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
     // Nothing else takes text memory while the scan runs.
     const std::size_t room = core::text_room(run.texts);
     channels::BufferedLines buffer;
-    channels::BufferedLine buffered;
     for (;;) {
         // Once for each buffer read and for each line read on its own: a
         // buffer's lines go by in a moment, and a wait for input looks too.
@@ -338,23 +297,12 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
         if (channels::source_at_end(run.channels, source)) return;
         driver.call_site = kSiteReadLine;
         if (channels::start_buffered_lines(source, room, buffer)) {
-            // Most lines go by in the plain names' loop. After lines taken
+            // Most lines go by in the scan's own loops. After lines taken
             // there, the next round asks again whether the source is at its
             // end (the end-of-file mark may follow them).
             std::size_t start = source.position;
             keep_buffered_names(run, list, buffer);
             if (source.position != start) continue;
-            // The lines it could not take are kept one by one, until the
-            // loop can go on (the list buffer's edge is behind) or one is
-            // left for read_line.
-            bool taken = false;
-            while (channels::next_buffered_line(buffer, buffered)) {
-                taken = true;
-                if (std::size_t length = kept_name_length(buffered.text.size(), buffered.period))
-                    keep_name(run, list, core::first_chars(buffered.text, length));
-                if (takes_plain_names(run, list)) break;
-            }
-            if (taken) continue;
         }
         core::TextView line = channels::read_line(run.channels, source, run.texts, driver.line);
         if (std::size_t length = kept_name_length(line)) keep_name(run, list, core::first_chars(line, length));
