@@ -59,10 +59,9 @@ struct FileChannel {
     unsigned long long device_number = 0;  // with the inode: which file a disk file is
     unsigned long long inode = 0;
     platform::SavedTerminal terminal;
-    // An appending disk file keeps its lines whole: a write that fails or
-    // stops short cuts the file back to the end of the last whole line on
-    // it, never below its size at the start.
-    bool keeps_whole_lines = false;
+    // An appending disk file (not a device) keeps its lines whole: a write
+    // that fails or stops short cuts the file back to the end of the last
+    // whole line on it, never below its size at the start.
     bool line_end_owed = false;     // the file's last line has none: one goes before the first new line
     long long buffer_offset = 0;    // where the buffer's first byte goes in the file
     long long whole_lines_end = 0;  // the file may be cut back to here

@@ -130,7 +130,6 @@ void position_for_appending(FileChannel& channel) {
     move_pointer(channel.handle, write_position, platform::From::kStart);
     channel.fill = 0;
     channel.position = 0;
-    channel.keeps_whole_lines = true;
     channel.line_end_owed = line_end_owed;
     channel.buffer_offset = write_position;
     channel.whole_lines_end = size;

@@ -20,9 +20,7 @@ struct ReadLine {
 };
 
 inline std::size_t period_by_looking(core::TextView text) {
-    std::size_t period = 0;
-    while (period < kPeriodLook && period < text.size() && text[period] != '.') ++period;
-    return period < text.size() ? period : kPeriodLook;
+    return first_period_one_by_one(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 // One line per call of read_line. The lines read before a line that ends

@@ -13,7 +13,7 @@ namespace {
 
 // Where a line ends in the buffer of a file that keeps its lines whole.
 inline void mark_line_end(FileChannel& channel) {
-    if (channel.keeps_whole_lines) channel.line_ends[channel.position] = channel.line_end_stamp;
+    if (!channel.device) channel.line_ends[channel.position] = channel.line_end_stamp;
 }
 
 // A line that fits into a file's buffer with its line end, where no write
@@ -66,7 +66,7 @@ platform::DosFault send_buffer(FileChannel& channel) {
     if (count == 0) return {};
     std::size_t written = 0;
     platform::DosFault fault = platform::dos_write(channel.handle, channel.buffer.get(), count, written);
-    if (channel.keeps_whole_lines) follow_write(channel, count, fault.failed() ? written : count, fault.failed());
+    if (!channel.device) follow_write(channel, count, fault.failed() ? written : count, fault.failed());
     return fault;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channels/channels.h"
+#include "channels/channel_table.h"
 #include "channels/test_support.h"
 
 namespace channels_test {
@@ -174,7 +175,7 @@ TEST_F(ChannelAppend, ReadingUsesLargeReads) {
     for (const fake_sys::Call& call : fake_sys::calls())
         if (call.name == "read" && call.fd == fd) reads.push_back(call.size);
     ASSERT_FALSE(reads.empty());
-    EXPECT_GE(reads[0], 65536u);
+    EXPECT_EQ(reads[0], channels::kReadingBufferBytes);
 }
 
 // A file-size limit stands for a full disk: writes past it are cut short,

@@ -83,7 +83,7 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
 // kept name is at most kLongestName wide.
 bool takes_names_aside(const screen::Screen& screen) {
     static_assert(kLongestName <= screen::kLinesAsideBlock);
-    return screen::takes_lines_aside(screen) && screen.columns >= static_cast<int>(screen::kLinesAsideBlock);
+    return screen::takes_line_blocks_aside(screen);
 }
 
 // The most names copy_plain_names is asked for at once by a screen that
@@ -115,8 +115,8 @@ using NameLengths = std::array<std::uint8_t, kNamesBetweenTellings + 1>;
 // (which may act): that line is taken, and its name left to the caller,
 // uncopied, to keep the general way; and it notes each name's length.
 // Out of line and given only what the loop needs, so that it has the
-// registers to itself; made for each way of keeping the list's line ends.
-template <bool kMarksLineEnds, bool kForFrames>
+// registers to itself.
+template <bool kForFrames>
 [[gnu::noinline]] PlainCopy copy_plain_names(channels::BufferedLines lines, unsigned char* const list_bytes,
                                              std::uint8_t* const line_ends, const std::uint8_t stamp,
                                              const std::size_t bound,
@@ -143,7 +143,7 @@ template <bool kMarksLineEnds, bool kForFrames>
         kept += name.kept;
         // A name not kept marks the place just after the last line end
         // again, or the buffer's start, which no write ever looks at.
-        if (kMarksLineEnds) line_ends[moved] = stamp;
+        line_ends[moved] = stamp;
         if (moved > bound) {
             last_taken = name.taken;
             break;
@@ -160,9 +160,7 @@ PlainCopy copy_plain_names_for(channels::FileChannel& list, const channels::Buff
     unsigned char* const list_bytes = list.buffer.get() + list.position;
     std::uint8_t* const line_ends = list.line_ends.data() + list.position;
     const std::uint8_t stamp = list.line_end_stamp;
-    return list.keeps_whole_lines
-               ? copy_plain_names<true, kForFrames>(lines, list_bytes, line_ends, stamp, bound, names_asked, lengths)
-               : copy_plain_names<false, kForFrames>(lines, list_bytes, line_ends, stamp, bound, names_asked, lengths);
+    return copy_plain_names<kForFrames>(lines, list_bytes, line_ends, stamp, bound, names_asked, lengths);
 }
 
 // The last name copied runs past the list buffer's capacity, to `end`:

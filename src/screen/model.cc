@@ -139,6 +139,10 @@ void keep_line_aside(Screen& screen, core::TextView text) {
     count_operation_for_frames(screen);
 }
 
+bool takes_line_blocks_aside(const Screen& screen) {
+    return takes_lines_aside(screen) && screen.columns >= static_cast<int>(kLinesAsideBlock);
+}
+
 // The lines before the last one only go into their slots, each copied as
 // a block of the same size, and their operations counted all at once.
 void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count) {

@@ -44,6 +44,9 @@ void keep_line_aside(Screen& screen, core::TextView text);
 // earliest (before it, keeping each on its own would not tell it).
 inline constexpr std::size_t kLinesAsideBlock = 12;
 void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count);
+// Whether keep_lines_aside may be given lines now: they would be kept
+// aside, and the rows are as wide as its blocks.
+bool takes_line_blocks_aside(const Screen& screen);
 // Puts the lines kept aside into the cells; every operation on the model,
 // every flush and every change of the terminal does this first.
 void settle_lines(Screen& screen);

@@ -118,26 +118,23 @@ void write_redirected(Screen& screen) {
     // must not make these bytes go out a second time at the end.
     std::size_t count = stream.gathered;
     stream.gathered = 0;
-    if (!stream.to_terminal) {
+    if (!stream.glyphs) {
         platform::write_output(screen.console, stream.buffer.data(), count);
         return;
     }
-    // The terminal obeys only the bytes that move its cursor as the stream
-    // means them, and rings for BEL; every other byte is shown as its glyph.
     stream.shown.clear();
-    for (std::size_t at = 0; at < count; ++at) {
-        auto byte = static_cast<std::uint8_t>(stream.buffer[at]);
-        bool acts = byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t' || byte == '\a';
-        if (acts) stream.shown += static_cast<char>(byte);
-        else stream.shown += stream.glyphs->codes[byte].text();
-    }
+    for (std::size_t at = 0; at < count; ++at)
+        stream.shown += stream.glyphs->codes[static_cast<std::uint8_t>(stream.buffer[at])].text();
     platform::write_output(screen.console, stream.shown.data(), stream.shown.size());
 }
 
 void start_stream_on_terminal(Screen& screen, const std::string& charset) {
     Stream& stream = screen.stream;
-    stream.to_terminal = true;
     stream.glyphs = std::make_unique<GlyphSet>(make_glyph_set(charset, ""));
+    // The terminal obeys only the bytes that move its cursor as the stream
+    // means them, and rings for BEL; every other byte is shown as its glyph.
+    for (char acting : {'\r', '\n', '\b', '\t', '\a'})
+        stream.glyphs->codes[static_cast<std::uint8_t>(acting)] = GlyphCode{{acting, 0, 0}, 1, false};
     stream.shown.reserve(kRedirectedBufferBytes);
 }
 

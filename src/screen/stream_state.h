@@ -15,10 +15,10 @@ struct Stream {
     int column = 1;            // the output column that the fit rule and tabs use
     std::vector<char> buffer;  // the block being gathered for standard output
     std::size_t gathered = 0;  // bytes of it not yet written
-    // On a terminal: every byte but CR, LF, BS, HT and BEL goes out as its
-    // glyph, so that no byte of a listing acts on the terminal.
-    bool to_terminal = false;
-    std::unique_ptr<GlyphSet> glyphs;  // only then
+    // On a terminal, what each byte goes out as: CR, LF, BS, HT and BEL as
+    // themselves, every other byte as its glyph, so that no byte of a
+    // listing acts on the terminal. None when the stream is redirected.
+    std::unique_ptr<GlyphSet> glyphs;
     std::string shown;  // the block as the terminal is sent it
 };
 

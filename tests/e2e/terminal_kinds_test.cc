@@ -117,12 +117,14 @@ TEST_P(EveryTerminal, SendsOnlyItsCapabilitiesAndTheLocalesGlyphsAndNoListingByt
         EXPECT_EQ(first_fault(screen.output, controls, locale.utf8, locale.ascii), "");
         EXPECT_TRUE(screen.modes_as_found);
         EXPECT_TRUE(screen.cursor_visible);
+        EXPECT_EQ(screen.row_text(24).substr(0, 36), "All Done!   Processed  274  files(s)");
 
         // The same terminal in UTF-8 shows the same text in every cell that
-        // holds ASCII there.
+        // holds ASCII there (a UTF-8 locale is that run itself).
+        if (locale.utf8) continue;
         ScratchDir utf8_dir;
         utf8_dir.write("SRC.TXT", hostile_listing());
-        TerminalScreen expected = locale.utf8 ? screen : run_in_terminal(utf8_dir, utf8_run);
+        TerminalScreen expected = run_in_terminal(utf8_dir, utf8_run);
         std::string differences;
         for (int row = 1; row <= expected.rows && differences.empty(); ++row)
             for (int column = 1; column <= expected.columns && differences.empty(); ++column) {
@@ -134,7 +136,6 @@ TEST_P(EveryTerminal, SendsOnlyItsCapabilitiesAndTheLocalesGlyphsAndNoListingByt
             }
         EXPECT_EQ(differences, "");
         EXPECT_EQ(screen.cursor_row, expected.cursor_row);
-        EXPECT_EQ(screen.row_text(24).substr(0, 36), "All Done!   Processed  274  files(s)");
     }
 }
 
