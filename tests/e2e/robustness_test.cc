@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../report_texts.h"
 #include "harness.h"
 
 namespace e2e {
@@ -15,21 +16,10 @@ namespace {
 // The error number of the report a failed run's output ends with, 0 for
 // an output that ends otherwise.
 int last_report_number(const std::string& output) {
-    static const struct {
-        const char* text;
-        int number;
-    } kTexts[] = {
-        {"Illegal function call", 5}, {"Out of memory", 7},          {"Out of string space", 14},
-        {"Bad file name or number", 52}, {"File not found", 53},    {"Bad file mode", 54},
-        {"File already open", 55},    {"Device I/O error", 57},     {"Disk full", 61},
-        {"Bad record number", 63},    {"Bad file name", 64},        {"Too many files", 67},
-        {"Device unavailable", 68},   {"Permission denied", 70},    {"Path/File access error", 75},
-        {"Path not found", 76},
-    };
     std::size_t at = output.rfind("\r\n", output.size() >= 3 ? output.size() - 3 : 0);
     if (at == std::string::npos) return 0;
     std::string last = output.substr(at + 2);
-    for (const auto& text : kTexts)
+    for (const auto& text : report_texts::kReportTexts)
         if (last.rfind(std::string(text.text) + " in module NAMEPIK  at address ", 0) == 0) return text.number;
     return 0;
 }

@@ -31,6 +31,7 @@
 
 #include "lifecycle/lifecycle.h"
 #include "platform/testing/fake_sys.h"
+#include "../report_texts.h"
 
 namespace sweep {
 namespace {
@@ -336,19 +337,8 @@ struct Sweep {
     }
 };
 
-// The report texts the program can write, and their error numbers.
-const struct ReportText {
-    const char* text;
-    int number;
-} kReportTexts[] = {
-    {"Illegal function call", 5},    {"Out of memory", 7},      {"Out of string space", 14},
-    {"Device timeout", 24},          {"Device fault", 25},      {"Out of paper", 27},
-    {"Bad file name or number", 52}, {"File not found", 53},    {"Bad file mode", 54},
-    {"File already open", 55},       {"Device I/O error", 57},  {"Disk full", 61},
-    {"Bad record number", 63},       {"Bad file name", 64},     {"Too many files", 67},
-    {"Device unavailable", 68},      {"Permission denied", 70}, {"Disk not ready", 71},
-    {"Disk-media error", 72},        {"Path/File access error", 75}, {"Path not found", 76},
-};
+using report_texts::kReportTexts;
+using report_texts::ReportText;
 const std::string kLocation = " in module NAMEPIK  at address 0F3C:";
 
 bool ends_with(const std::string& text, const std::string& tail) {
