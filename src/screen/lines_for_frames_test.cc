@@ -4,6 +4,7 @@
 // in as it came.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,61 @@ TEST_F(LinesForFrames, EveryMomentThatNeedsTheCellsFindsThemAsLineByLine) {
         }
         flush_screen(kept);
         EXPECT_TRUE(snapshot(kept) == snapshot(plain)) << differences(snapshot(kept), snapshot(plain));
+    }
+}
+
+// Lines kept aside in blocks, as many at a time as come before the output
+// is next told, against the same lines shown one by one: on the scan's
+// screen, a short one whose slots go round within a block, and one just
+// as wide as a block, the frames come at the same lines and find the same
+// cells, and so does every flush between them.
+TEST_F(LinesForFrames, LinesKeptAsideInBlocksAreTheLinesShownOneByOne) {
+    struct Size {
+        int rows, columns;
+    } sizes[] = {{25, 80}, {7, 80}, {25, static_cast<int>(kLinesAsideBlock)}};
+    for (Size size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.rows << " by " << size.columns);
+        Screen blocks, one_by_one;
+        start(blocks, &output_, size.rows, size.columns);
+        start(one_by_one, &output_, size.rows, size.columns);
+        for (Screen* screen : {&blocks, &one_by_one}) lay_out_scan_screen(*screen);
+        // Lines go aside once the print position has reached the region's
+        // bottom row.
+        for (int line = 0; line < size.rows && !takes_line_blocks_aside(blocks); ++line)
+            for (Screen* screen : {&blocks, &one_by_one}) show_line(*screen, "FIRST.TXT");
+        frame_is_due = true;
+        unsigned seed = 11;
+        auto next = [&seed](unsigned below) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % below;
+        };
+        for (int step = 0; step < 400; ++step) {
+            ASSERT_TRUE(takes_line_blocks_aside(blocks));
+            const auto most = static_cast<unsigned>((blocks.operations_until_told + 1) / 2);
+            const std::size_t count = 1 + next(most);
+            std::string texts;
+            std::vector<std::uint8_t> lengths;
+            for (std::size_t line = 0; line < count; ++line) {
+                std::string name = "N" + std::to_string(next(100000)) + "." + std::string(next(4), 'T');
+                texts += name + "\r\n";
+                lengths.push_back(static_cast<std::uint8_t>(name.size()));
+                show_line(one_by_one, name);
+            }
+            texts += std::string(kLinesAsideBlock, ' ');  // readable past the last line
+            const int frames_before = frames;
+            keep_lines_aside(blocks, texts.data(), lengths.data(), count);
+            const int frames_of_blocks = frames - frames_before;
+            if (next(10) == 0) {
+                for (Screen* screen : {&blocks, &one_by_one}) flush_screen(*screen);
+                ASSERT_TRUE(snapshot(blocks) == snapshot(one_by_one))
+                    << "step " << step << "\n" << differences(snapshot(blocks), snapshot(one_by_one));
+            }
+            ASSERT_EQ(blocks.operations_until_told, one_by_one.operations_until_told) << "step " << step;
+            ASSERT_LE(frames_of_blocks, 1) << "step " << step;
+        }
+        EXPECT_EQ(lines_aside_at_frames, 0u);
+        for (Screen* screen : {&blocks, &one_by_one}) flush_screen(*screen);
+        EXPECT_TRUE(snapshot(blocks) == snapshot(one_by_one)) << differences(snapshot(blocks), snapshot(one_by_one));
     }
 }
 
