@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -80,6 +82,32 @@ inline int error_of(const std::function<void()>& call) {
         return end.end_reason > 0 ? end.end_reason - core::error_message_code(0) : -1;
     }
     return 0;
+}
+
+// A folder of its own for the whole fuzzing process, with a path short
+// enough for 8.3 names; the working folder stays where libFuzzer has it.
+inline const std::string& scratch_folder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/fzXXXXXX";
+        if (!mkdtemp(pattern)) finding("no scratch folder");
+        std::atexit([] { std::filesystem::remove_all(scratch_folder()); });
+        return std::string(pattern);
+    }();
+    return folder;
+}
+
+// A file of the scratch folder as a path for the program: from the root,
+// backslashes.
+inline std::string program_path(const std::string& name) {
+    std::string path = scratch_folder() + "/" + name;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+inline void put_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
 }
 
 }  // namespace fuzz

@@ -19,18 +19,6 @@ namespace {
 using fuzz::check;
 using fuzz::shown;
 
-// A folder of its own for the whole fuzzing process, with a path short
-// enough for 8.3 names; the program opens the source through it.
-const std::string& scratch_folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/frXXXXXX";
-        if (!mkdtemp(pattern)) fuzz::finding("no scratch folder");
-        std::atexit([] { std::filesystem::remove_all(scratch_folder()); });
-        return std::string(pattern);
-    }();
-    return folder;
-}
-
 struct Reading {
     std::vector<channels::ReadLine> lines;
     std::vector<long long> reads;
@@ -49,11 +37,8 @@ Reading read_every_line(bool in_blocks, const std::vector<long long>& read_sizes
     if (room != 0) memory.in_use = memory.capacity - room;
     Reading reading;
     channels::ChannelTable table;
-    std::string path = scratch_folder() + "/SOURCE.TXT";
-    for (char& c : path)
-        if (c == '/') c = '\\';
     reading.error = fuzz::error_of([&] {
-        channels::open_for_reading(table, path, 1);
+        channels::open_for_reading(table, fuzz::program_path("SOURCE.TXT"), 1);
         if (in_blocks) channels::lines_in_blocks(table, 1, memory, reading.lines);
         else channels::lines_one_by_one(table, 1, memory, reading.lines);
     });
@@ -78,10 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read_sizes = repeated;
     }
     const std::string source = input.rest();
-    {
-        std::ofstream out(scratch_folder() + "/SOURCE.TXT", std::ios::binary | std::ios::trunc);
-        out << source;
-    }
+    fuzz::put_file(fuzz::scratch_folder() + "/SOURCE.TXT", source);
 
     const Reading one_by_one = read_every_line(false, read_sizes, room);
     const Reading in_blocks = read_every_line(true, read_sizes, room);

@@ -98,37 +98,12 @@ std::string file_bytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void put_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// A folder of its own for the whole fuzzing process, with a path short
-// enough for 8.3 names. The working folder stays where libFuzzer has it.
-const std::string& scratch_folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fzXXXXXX";
-        if (!mkdtemp(pattern)) fuzz::finding("no scratch folder");
-        std::atexit([] { std::filesystem::remove_all(scratch_folder()); });
-        return std::string(pattern);
-    }();
-    return folder;
-}
-
-// The folder as a path for the program: from the root, backslashes.
-std::string program_path(const std::string& name) {
-    std::string path = scratch_folder() + "/" + name;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string source_file = scratch_folder() + "/SOURCE.TXT";
-    const std::string list_file = scratch_folder() + "/LIST.LST";
-    const std::string output_file = scratch_folder() + "/OUTPUT.TXT";
+    const std::string source_file = fuzz::scratch_folder() + "/SOURCE.TXT";
+    const std::string list_file = fuzz::scratch_folder() + "/LIST.LST";
+    const std::string output_file = fuzz::scratch_folder() + "/OUTPUT.TXT";
     fuzz::Input input{data, size};
     const int choices = input.byte();
     // Room for a line: the whole text memory, or a little of it.
@@ -142,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string old_list = list_exists ? input.bytes(static_cast<std::size_t>(input.in_range(0, 300))) : "";
     const std::string source = input.rest();
 
-    put_file(source_file, source);
-    if (list_exists) put_file(list_file, old_list);
+    fuzz::put_file(source_file, source);
+    if (list_exists) fuzz::put_file(list_file, old_list);
     else unlink(list_file.c_str());
     const int output = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     check(output >= 0, "cannot make OUTPUT.TXT");
@@ -168,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         found.redirected = true;
         screen::start_screen_with(run.screen, found);
         run.screen.console.output_handle = output;
-        error = fuzz::error_of([&] { namepik::scan_source(run, program_path("source.txt"), program_path("list.lst")); });
+        error = fuzz::error_of(
+            [&] { namepik::scan_source(run, fuzz::program_path("source.txt"), fuzz::program_path("list.lst")); });
         // As at every end of the program: the files closed, the screen's text out.
         int closing_error = fuzz::error_of([&] { channels::close_all_files(run.channels); });
         check(closing_error == 0, "closing fails with " + std::to_string(closing_error));

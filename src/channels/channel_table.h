@@ -16,6 +16,8 @@ namespace channels {
 inline constexpr std::size_t kBufferBytes = 512;            // writes, and the positioning read
 inline constexpr std::size_t kReadingBufferBytes = 128 * 1024;  // reading a file
 inline constexpr unsigned char kEndOfFileMark = 0x1A;
+inline constexpr unsigned char kCarriageReturn = 0x0D;
+inline constexpr unsigned char kLineFeed = 0x0A;
 // Every buffer has this many bytes past its capacity, which a loop may
 // read or write as part of a 16-byte block but that never hold data.
 inline constexpr std::size_t kBufferSlack = 16;

@@ -21,10 +21,6 @@ namespace {
 constexpr unsigned char kHighestLow = 0x1A;
 constexpr bool is_low(unsigned char byte) { return byte <= kHighestLow; }
 
-constexpr unsigned char kCarriageReturn = 0x0D;
-
-constexpr unsigned char kLineFeed = 0x0A;
-
 // A word's low bytes, CRs and LFs, before the odd ones are told apart.
 struct LowWords {
     std::uint64_t lows = 0;

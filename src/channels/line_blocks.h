@@ -122,7 +122,7 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     lines.at = at;
     lines.limit = std::min({first_odd_from(channel, at), channel.fill - 1, at + std::min(room, channel.fill) + 1});
     // An LF a line starts with is one of its bytes, whatever is before it.
-    if (lines.bytes[at] == 0x0A) lines.limit = at;
+    if (lines.bytes[at] == kLineFeed) lines.limit = at;
     return true;
 }
 
@@ -137,7 +137,7 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     ++lines.next_return;
     line.text = core::TextView(reinterpret_cast<const char*>(lines.bytes + at), end - at);
     line.period = first_period_within_look(lines.bytes + at, kBufferSlack);
-    lines.at = end + 1 + (lines.bytes[end + 1] == 0x0A);
+    lines.at = end + 1 + (lines.bytes[end + 1] == kLineFeed);
     return true;
 }
 

@@ -79,9 +79,6 @@ long long move_pointer(int handle, long long offset, platform::From from) {
     return position;
 }
 
-constexpr unsigned char kCarriageReturn = 0x0D;
-constexpr unsigned char kLineFeed = 0x0A;
-
 // What DOS editors leave after the end of a text.
 bool is_padding(unsigned char byte) { return byte == kEndOfFileMark || byte == 0x00; }
 

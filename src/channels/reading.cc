@@ -10,8 +10,6 @@ namespace channels {
 namespace {
 
 constexpr unsigned char kNul = 0x00;
-constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kCarriageReturn = 0x0D;
 
 // Bytes that read_line cannot simply store: the line ends, the dropped NUL,
 // and on a disk file the end-of-file mark.

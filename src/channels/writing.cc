@@ -32,9 +32,6 @@ inline bool put_line_in_place(FileChannel& channel, core::TextView text) {
     return true;
 }
 
-constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kCarriageReturn = 0x0D;
-
 // After a write of the buffer's `count` bytes of which `reached` are on
 // the disk: the last whole line among them moves the point the file may be
 // cut back to, and a write that failed or stopped short cuts it back
