@@ -36,25 +36,31 @@ protected:
         fake_sys::reset();
         file_ = std::tmpfile();
         ASSERT_NE(file_, nullptr);
-        ScreenStart found;
-        found.redirected = true;
-        start_screen_with(screen_, found);
-        screen_.console.output_handle = fileno(file_);
+        start_redirected(screen_, file_);
     }
     void TearDown() override { std::fclose(file_); }
 
     // Everything standard output has received, after a flush.
-    std::string output() {
-        flush_screen(screen_);
+    std::string output() { return flushed_output(screen_, file_); }
+
+    // The same for a second screen of a test, redirected to `file`.
+    static std::string flushed_output(Screen& screen, std::FILE* file) {
+        flush_screen(screen);
         std::string bytes;
         char buffer[4096];
         for (off_t at = 0;;) {
-            ssize_t got = pread(fileno(file_), buffer, sizeof buffer, at);
+            ssize_t got = pread(fileno(file), buffer, sizeof buffer, at);
             if (got <= 0) break;
             bytes.append(buffer, static_cast<std::size_t>(got));
             at += got;
         }
         return bytes;
+    }
+    static void start_redirected(Screen& screen, std::FILE* file) {
+        ScreenStart found;
+        found.redirected = true;
+        start_screen_with(screen, found);
+        screen.console.output_handle = fileno(file);
     }
 
     Screen screen_;
@@ -201,10 +207,7 @@ TEST_F(Redirected, TextInRunsGivesTheSameBytesAndWritesAsByteByByte) {
     std::FILE* other = std::tmpfile();
     ASSERT_NE(other, nullptr);
     Screen by_byte;
-    ScreenStart found;
-    found.redirected = true;
-    start_screen_with(by_byte, found);
-    by_byte.console.output_handle = fileno(other);
+    start_redirected(by_byte, other);
 
     const char specials[] = {'\0', '\t', '\n', '\v', '\f', '\r', '\a', '\x1b', '\xff'};
     unsigned seed = 7;
@@ -228,17 +231,7 @@ TEST_F(Redirected, TextInRunsGivesTheSameBytesAndWritesAsByteByByte) {
     }
     EXPECT_EQ(fake_sys::write_sizes(fileno(file_)), fake_sys::write_sizes(fileno(other)));
     EXPECT_GE(fake_sys::write_sizes(fileno(file_)).size(), 2u);
-    std::string in_runs = output();
-    flush_screen(by_byte);
-    std::string bytes;
-    char buffer[4096];
-    for (off_t at = 0;;) {
-        ssize_t got = pread(fileno(other), buffer, sizeof buffer, at);
-        if (got <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        at += got;
-    }
-    EXPECT_EQ(in_runs, bytes);
+    EXPECT_EQ(output(), flushed_output(by_byte, other));
     std::fclose(other);
 }
 
@@ -263,10 +256,7 @@ TEST_F(Redirected, LinesShownWholeGiveTheSameBytesAndWritesAsTextThenLineEnd) {
     std::FILE* other = std::tmpfile();
     ASSERT_NE(other, nullptr);
     Screen apart;
-    ScreenStart found;
-    found.redirected = true;
-    start_screen_with(apart, found);
-    apart.console.output_handle = fileno(other);
+    start_redirected(apart, other);
 
     const char specials[] = {'\0', '\t', '\n', '\v', '\f', '\r', '\x0e', '\x1b', '\xff', '.'};
     unsigned seed = 11;
@@ -292,17 +282,7 @@ TEST_F(Redirected, LinesShownWholeGiveTheSameBytesAndWritesAsTextThenLineEnd) {
     }
     EXPECT_EQ(fake_sys::write_sizes(fileno(file_)), fake_sys::write_sizes(fileno(other)));
     EXPECT_GE(fake_sys::write_sizes(fileno(file_)).size(), 3u);
-    std::string whole = output();
-    flush_screen(apart);
-    std::string bytes;
-    char buffer[4096];
-    for (off_t at = 0;;) {
-        ssize_t got = pread(fileno(other), buffer, sizeof buffer, at);
-        if (got <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        at += got;
-    }
-    EXPECT_EQ(whole, bytes);
+    EXPECT_EQ(output(), flushed_output(apart, other));
     std::fclose(other);
 }
 
@@ -317,10 +297,7 @@ TEST_F(Redirected, LineShownWholeAtTheBlockEdgeWritesWhereTheBlockFills) {
             std::FILE* files[2] = {std::tmpfile(), std::tmpfile()};
             Screen screens[2];
             for (int way = 0; way < 2; ++way) {
-                ScreenStart found;
-                found.redirected = true;
-                start_screen_with(screens[way], found);
-                screens[way].console.output_handle = fileno(files[way]);
+                start_redirected(screens[way], files[way]);
                 // Before the name, a line that leaves the column at 1 and
                 // puts the name's line end where it should be.
                 std::size_t before = static_cast<std::size_t>(static_cast<long>(kBlock) + past_edge) - length - 4;
