@@ -74,13 +74,14 @@ bool is_ascii_charset(const std::string& charset) {
     return charset == "ANSI_X3.4-1968" || charset == "ASCII" || charset == "US-ASCII";
 }
 
-}  // namespace
-
+// The printable ASCII stand-in of a byte's glyph.
 char ascii_stand_in(std::uint8_t byte) {
     if (byte < 0x20) return kLowStandIns[byte];
     if (byte < 0x7f) return static_cast<char>(byte);
     return kHighStandIns[byte - 0x7f];
 }
+
+}  // namespace
 
 GlyphSet make_glyph_set(const std::string& charset, std::string_view line_drawing_map) {
     GlyphSet set;

@@ -32,7 +32,4 @@ struct GlyphSet {
 // "" where it has no line-drawing set to switch to.
 GlyphSet make_glyph_set(const std::string& charset, std::string_view line_drawing_map);
 
-// The printable ASCII stand-in of a byte's glyph.
-char ascii_stand_in(std::uint8_t byte);
-
 }  // namespace screen
