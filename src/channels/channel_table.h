@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "channels/channels.h"
 #include "core/text.h"
@@ -66,7 +67,9 @@ struct FileChannel {
     // whole line on it, never below its size at the start.
     bool line_end_owed = false;     // the file's last line has none: one goes before the first new line
     long long buffer_offset = 0;    // where the buffer's first byte goes in the file
-    long long whole_lines_end = 0;  // the file may be cut back to here
+    long long whole_lines_end = 0;  // the end of the last whole line this run wrote (the append position at first)
+    long long start_size = 0;       // the file's size at the start
+    std::string padding;            // its bytes from the append position to there: end-of-file marks and NULs
     // Buffer positions just after a line end, marked with the stamp of the
     // buffer's current block: a byte each, so that a scan marks each name's
     // end with one store (up into the slack), and a new block only needs a

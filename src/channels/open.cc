@@ -106,6 +106,7 @@ void position_for_appending(FileChannel& channel) {
     long long size = move_pointer(channel.handle, 0, platform::From::kEnd);
     long long write_position = 0;
     bool line_end_owed = false;
+    channel.padding.clear();
     if (size > 0) {
         long long first = std::max(0LL, size - kPositioningReach - 1);
         move_pointer(channel.handle, first, platform::From::kStart);
@@ -122,6 +123,7 @@ void position_for_appending(FileChannel& channel) {
             }
         }
         write_position = first + static_cast<long long>(append_at);
+        channel.padding.assign(reinterpret_cast<const char*>(tail) + append_at, got - append_at);
         line_end_owed = append_at > 0 && tail[append_at - 1] != kCarriageReturn && tail[append_at - 1] != kLineFeed;
     }
     move_pointer(channel.handle, write_position, platform::From::kStart);
@@ -129,7 +131,8 @@ void position_for_appending(FileChannel& channel) {
     channel.position = 0;
     channel.line_end_owed = line_end_owed;
     channel.buffer_offset = write_position;
-    channel.whole_lines_end = size;
+    channel.whole_lines_end = write_position;
+    channel.start_size = size;
 }
 
 // The record of a handle that the file services opened: buffer, device

@@ -110,6 +110,7 @@ struct ChildReport {
     std::vector<Try> calls;  // the tries, in order
     bool output_write_failed = false;
     bool last_mode_change_failed = false;  // the one that gives the modes back
+    bool cut_back_failed = false;          // a try to cut the list back to whole lines
     int descriptors_left = 0;
 };
 
@@ -175,6 +176,7 @@ void write_whole(const std::string& path, const std::string& bytes) {
         if (call.name == "write" && call.fd == STDOUT_FILENO && call.value < static_cast<long long>(call.size))
             report += "!output\n";
         if (call.name == "tcsetattr") last_mode_change_failed = call.value < 0;
+        if (call.name == "ftruncate" && call.value < 0) report += "!cut\n";
     }
     if (last_mode_change_failed) report += "!modes\n";
     int left = 0;
@@ -317,6 +319,7 @@ struct Sweep {
             start = end + 1;
             if (line == "!output") result.child.output_write_failed = true;
             else if (line == "!modes") result.child.last_mode_change_failed = true;
+            else if (line == "!cut") result.child.cut_back_failed = true;
             else if (line.rfind("!left ", 0) == 0) result.child.descriptors_left = std::stoi(line.substr(6));
             else if (!line.empty()) {
                 std::size_t blank = line.find(' ');
@@ -453,6 +456,11 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
         std::string added = run.list.substr(kept.size());
         if (added.empty() || new_bytes(old).compare(0, added.size(), added) != 0)
             return "list is not old bytes + a prefix";
+        // A write that fails or stops short cuts a torn name off again,
+        // unless the cut itself fails; a run ended by a signal may be
+        // anywhere in a write.
+        if (sent_signal == 0 && !run.child.cut_back_failed && !ends_with(added, "\r\n"))
+            return "a torn name left: " + added.substr(added.size() > 20 ? added.size() - 20 : 0);
     }
     if (ending == Ending::kSummary && run.list != without_final_mark(old) + new_bytes(old))
         return "summary shown, names lost";
