@@ -253,48 +253,70 @@ TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
     }
 }
 
+// The padding a file may end in: end-of-file marks (#) alone, or marks and
+// NULs (.) in no repeating order, so that bytes given back from the wrong
+// place in it differ from those that stood there. Each has a mark wherever
+// a whole name may end (0, 10 and 30 bytes in), for the next run's names.
+std::string padding_of(const std::string& picture) {
+    std::string bytes;
+    for (char c : picture) bytes += c == '#' ? '\x1a' : '\0';
+    return bytes;
+}
+
 // A list whose text ends in end-of-file marks is appended to at the first
 // of them: a write torn there leaves no byte of the torn name over them.
-// The marks it overwrote come back, the file keeps its size at the start,
-// and the next run's names go at the first mark again.
+// The marks and NULs it overwrote come back, each in its place, the file
+// keeps its size at the start, and the next run's names go at the first
+// mark again.
 TEST_F(ChannelAppend, ATornWriteOverTheEndOfFileMarksGivesThemBack) {
-    const std::string text = "OLD.EXE\r\n", marks(40, '\x1a');
-    for (long accepted : {1L, 3L, 13L, 39L, 40L, 45L, 300L}) {
-        for (bool failed_not_short : {false, true}) {
-            SCOPED_TRACE(std::to_string(accepted) + (failed_not_short ? " then a failed write" : " then a short one"));
-            write_file("CUT.LST", text + marks);
-            fake_sys::reset();
-            channels::ChannelTable table;
-            channels::open_for_appending(table, "CUT.LST", 2);
-            fake_sys::Rule cut = rule_for("write");
-            if (failed_not_short) {
-                cut.error = EIO;
-            } else {
-                cut.limit_size = accepted;
-            }
-            fake_sys::add_rule(cut);
-            std::string names;
-            error_of([&] {
-                for (int i = 0; i < 60; ++i) {
-                    std::string name = "N" + std::to_string(100 + i) + ".TXT";
-                    names += name + "\r\n";
-                    channels::write_line(table, 2, name);
+    const std::string text = "OLD.EXE\r\n";
+    const struct {
+        const char* what;
+        std::string marks;
+    } paddings[] = {
+        {"marks alone", padding_of(std::string(40, '#'))},
+        {"marks and NULs", padding_of("#.##..#..." "##.#.###.." "..#.#..##." "#...##.#.#")},
+    };
+    for (const auto& [what, marks] : paddings) {
+        for (long accepted : {1L, 3L, 13L, 39L, 40L, 45L, 300L}) {
+            for (bool failed_not_short : {false, true}) {
+                SCOPED_TRACE(std::string(what) + ", " + std::to_string(accepted) +
+                             (failed_not_short ? " then a failed write" : " then a short one"));
+                write_file("CUT.LST", text + marks);
+                fake_sys::reset();
+                channels::ChannelTable table;
+                channels::open_for_appending(table, "CUT.LST", 2);
+                fake_sys::Rule cut = rule_for("write");
+                if (failed_not_short) {
+                    cut.error = EIO;
+                } else {
+                    cut.limit_size = accepted;
                 }
+                fake_sys::add_rule(cut);
+                std::string names;
+                error_of([&] {
+                    for (int i = 0; i < 60; ++i) {
+                        std::string name = "N" + std::to_string(100 + i) + ".TXT";
+                        names += name + "\r\n";
+                        channels::write_line(table, 2, name);
+                    }
+                    channels::close_all_files(table);
+                });
+                EXPECT_EQ(error_of([&] { channels::close_all_files(table); }), 0);
+                std::size_t reached = failed_not_short ? 0 : static_cast<std::size_t>(accepted);
+                std::size_t whole = reached < 2 ? std::string::npos : names.rfind("\r\n", reached - 2);
+                std::string kept = whole == std::string::npos ? "" : names.substr(0, whole + 2);
+                std::string expected = text + kept + (kept.size() < marks.size() ? marks.substr(kept.size()) : "");
+                EXPECT_EQ(read_file("CUT.LST"), expected);
+                fake_sys::reset();
+                channels::open_for_appending(table, "CUT.LST", 2);
+                channels::write_line(table, 2, "NEXT.COM");
                 channels::close_all_files(table);
-            });
-            EXPECT_EQ(error_of([&] { channels::close_all_files(table); }), 0);
-            std::size_t reached = failed_not_short ? 0 : static_cast<std::size_t>(accepted);
-            std::size_t whole = reached < 2 ? std::string::npos : names.rfind("\r\n", reached - 2);
-            std::string kept = whole == std::string::npos ? "" : names.substr(0, whole + 2);
-            std::string expected = text + kept + (kept.size() < marks.size() ? marks.substr(kept.size()) : "");
-            EXPECT_EQ(read_file("CUT.LST"), expected);
-            fake_sys::reset();
-            channels::open_for_appending(table, "CUT.LST", 2);
-            channels::write_line(table, 2, "NEXT.COM");
-            channels::close_all_files(table);
-            // Written over the marks; those past it stay, as at any append.
-            std::string next = text + kept + "NEXT.COM\r\n";
-            EXPECT_EQ(read_file("CUT.LST"), next + (expected.size() > next.size() ? expected.substr(next.size()) : ""));
+                // Written over the marks; those past it stay, as at any append.
+                std::string next = text + kept + "NEXT.COM\r\n";
+                EXPECT_EQ(read_file("CUT.LST"),
+                          next + (expected.size() > next.size() ? expected.substr(next.size()) : ""));
+            }
         }
     }
 }
