@@ -202,6 +202,23 @@ TEST_F(ChannelLines, LineThatDoesNotFitIsError14) {
     EXPECT_EQ(error_of([&] { channels::read_line(table, 1, memory_, line); }), 14);
 }
 
+TEST_F(ChannelLines, ReadingUsesLargeReads) {
+    write_file("SRC.TXT", std::string(100000, 'x'));
+    channels::ChannelTable table;
+    channels::open_for_reading(table, "SRC.TXT", 1);
+    int fd = last_opened_fd();
+    core::TextMemory memory;
+    memory.capacity = 1 << 20;
+    std::string line;
+    EXPECT_EQ(error_of([&] { channels::read_line(table, 1, memory, line); }), 14);  // 100000 > 32767
+    channels::close_all_files(table);
+    std::vector<std::size_t> reads;
+    for (const fake_sys::Call& call : fake_sys::calls())
+        if (call.name == "read" && call.fd == fd) reads.push_back(call.size);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads[0], channels::kReadingBufferBytes);
+}
+
 TEST_F(ChannelLines, WrittenLinesGetCrLfAndReachTheFileAtClosing) {
     channels::ChannelTable table;
     channels::open_for_appending(table, "out.lst", 2);
