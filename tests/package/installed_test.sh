@@ -30,6 +30,28 @@ for library in libc6 libtinfo6; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 
+# The same package whatever the umask and the file system it was built on:
+# directories 0755, files 0644, the program 0755, the ar members 0644, and
+# Installed-Size from the files' own sizes (each rounded up to a KiB, a
+# directory as one), not from what a file system gives its folders.
+mode_faults=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '
+  $1 ~ /^d/ && $1 != "drwxr-xr-x" { print }
+  $1 ~ /^-/ && $6 == "./usr/bin/namepik" && $1 != "-rwxr-xr-x" { print }
+  $1 ~ /^-/ && $6 != "./usr/bin/namepik" && $1 != "-rw-r--r--" { print }
+  $1 !~ /^[d-]/ { print }')
+[ -z "$mode_faults" ] || fail "entries of the package with other modes than 0755 and 0644: $mode_faults"
+control_faults=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | awk '$1 !~ /^(-rw-r--r--|drwxr-xr-x)$/')
+[ -z "$control_faults" ] || fail "control members with other modes than 0644: $control_faults"
+member_faults=$(ar tv "$deb" | awk '$1 != "rw-r--r--"')
+[ -z "$member_faults" ] || fail "ar members of the package with other modes than 0644: $member_faults"
+size=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '
+  $6 == "./" { next }
+  $1 ~ /^[dl]/ { kib += 1; next }
+  { kib += int(($3 + 1023) / 1024) }
+  END { print kib }')
+[ "$(dpkg-deb -f "$deb" Installed-Size)" = "$size" ] ||
+  fail "Installed-Size is $(dpkg-deb -f "$deb" Installed-Size), the files' sizes give $size"
+
 root=$(mktemp -d /tmp/npkg.XXXXXX)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root/pkg"
