@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The package as a user gets it: unpacked into a scratch root, the program
 # run from there on the example listing, its version and manual page read.
-# Where hardening-check and lintian are installed (make repro installs
-# them), they look at the package too.
+# And as Debian would take it: its dependencies, its modes and sizes, the
+# shared terminal library; where hardening-check and lintian are installed
+# (make repro installs them), they look at the package too.
 # A cross build's program runs through the emulator named after them.
 #   installed_test.sh BUILD_DIR VERSION EXAMPLE_LISTING ARCHITECTURE [EMULATOR...]
 set -euo pipefail
