@@ -40,6 +40,16 @@ void show_key_prompt(namepik::Run& run) {
 
 bool is_failure(int end_reason) { return end_reason > 0; }
 
+// After the screen is given back: a standard output that failed is told on
+// standard error, and its error number is the status when no report's
+// stands.
+int told_at_the_end(const namepik::Run& run, int status) {
+    platform::OutputFailure lost = screen::output_failure(run.screen);
+    if (lost.error_number == 0) return status;
+    platform::tell_on_standard_error(lost.told);
+    return status != 0 ? status : lost.error_number;
+}
+
 // The end shared by every way out. Closing the files may fail in turn: that
 // failure gets its report too, and since a failed close always removes its
 // channel, the loop ends after at most one report per open file. A
@@ -79,7 +89,7 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
     }
     if (end_signal == 0) end_signal = platform::pending_end_signal();
     if (end_signal != 0) platform::die_by_signal(end_signal);
-    return exit_status(last_report);
+    return told_at_the_end(run, exit_status(last_report));
 }
 
 // Everything a run takes at its start and for its two files: its record,
