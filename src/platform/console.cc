@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "core/fatal.h"
 #include "platform/console_io.h"
+#include "platform/dos_errors.h"
 #include "platform/sys.h"
 
 namespace platform {
@@ -161,9 +165,21 @@ void give_back_terminal_modes(Console& console) {
     console.reply_handle = -1;
 }
 
-std::size_t write_output(const Console& console, const char* bytes, std::size_t size) {
-    return write_all(console.output_handle, bytes, size);
+std::size_t write_output(Console& console, const char* bytes, std::size_t size) {
+    if (console.write_error != 0) return 0;
+    return write_all(console.output_handle, bytes, size, &console.write_error);
 }
+
+OutputFailure output_failure_of(int write_error) {
+    OutputFailure failure;
+    if (write_error == 0 || write_error == EPIPE) return failure;
+    failure.error_number = fault_from_errno(write_error, FileStep::kTransfer).short_write ? core::kDiskFull
+                                                                                          : core::kDeviceIoError;
+    failure.told = std::string("namepik: standard output: ") + std::strerror(write_error) + "\n";
+    return failure;
+}
+
+OutputFailure output_failure(const Console& console) { return output_failure_of(console.write_error); }
 
 long long milliseconds_now() {
     SysResult now = sys_monotonic_ms();

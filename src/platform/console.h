@@ -19,6 +19,9 @@ struct Console {
     bool modes_saved = false;
     bool modes_changed = false;
     struct termios saved_modes {};
+    // The errno of the first write to the output that failed; 0 while
+    // every write has gone out. Nothing more is written after it.
+    int write_error = 0;
 };
 
 struct ConsoleSize {
@@ -58,8 +61,20 @@ bool ask_cursor_position(Console& console, const std::string& query, int timeout
 void give_back_terminal_modes(Console& console);
 
 // Writes all the bytes to the output (write_all of console_io.h). Gives the
-// number of bytes written.
-std::size_t write_output(const Console& console, const char* bytes, std::size_t size);
+// number of bytes written. Once a write has failed, none is tried again:
+// the run goes on without its output.
+std::size_t write_output(Console& console, const char* bytes, std::size_t size);
+
+// What the end of a run makes of a failed output. A reader that stopped
+// (a closed pipe) chose to: nothing is told. A full disk or a file-size
+// limit is "Disk full" (61), any other failure "Device I/O error" (57),
+// told in one line for standard error.
+struct OutputFailure {
+    int error_number = 0;  // 0 when there is nothing to tell
+    std::string told;      // "namepik: standard output: " and the system's text, LF
+};
+OutputFailure output_failure_of(int write_error);
+OutputFailure output_failure(const Console& console);
 
 // A steady clock in milliseconds, for pacing the drawing.
 long long milliseconds_now();

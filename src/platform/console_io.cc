@@ -40,7 +40,7 @@ void hold_standard_handles() {
 
 bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
 
-std::size_t write_all(int fd, const char* bytes, std::size_t size) {
+std::size_t write_all(int fd, const char* bytes, std::size_t size, int* error) {
     std::size_t written = 0;
     while (written < size) {
         // After a further termination signal the end writes nothing more
@@ -53,11 +53,14 @@ std::size_t write_all(int fd, const char* bytes, std::size_t size) {
             if (sys_wait_for_output(fd).value < 0) break;
             continue;
         }
+        if (result.value < 0 && error) *error = result.error;
         if (result.value <= 0) break;
         written += static_cast<std::size_t>(result.value);
     }
     return written;
 }
+
+void tell_on_standard_error(const std::string& text) { write_all(STDERR_FILENO, text.data(), text.size()); }
 
 void console_out(std::uint8_t byte) {
     char one = static_cast<char>(byte);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -21,8 +22,12 @@ bool stdin_is_console();
 // left non-blocking is waited for (a termination signal ends the run
 // then). Any other failure drops what is left, and so does a further
 // termination signal during the end that the first one started, so that
-// an output that never drains cannot hold the end. Gives the bytes written.
-std::size_t write_all(int fd, const char* bytes, std::size_t size);
+// an output that never drains cannot hold the end. Gives the bytes written;
+// a write that failed leaves its errno in *error when one is given.
+std::size_t write_all(int fd, const char* bytes, std::size_t size, int* error = nullptr);
+
+// Text for the user on standard error, whatever standard output is.
+void tell_on_standard_error(const std::string& text);
 
 // One byte to standard output in a write of its own; a failure is ignored.
 void console_out(std::uint8_t byte);

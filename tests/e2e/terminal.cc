@@ -232,7 +232,7 @@ void write_all(int fd, const std::string& bytes) {
 
 // In the child: the program itself, with the run's arguments.
 [[noreturn]] void exec_program(const TerminalRun& run) {
-    exec_namepik(run.args);
+    exec_namepik(run.args, run.seam_faults);
 }
 
 // The job-control shell: starts the program as a job, and when the job

@@ -57,6 +57,9 @@ struct TerminalRun {
     bool under_shell = false;
     bool started_in_background = false;
     std::string shell_on_stop;
+    // When set, the program runs over the test seam with these failures
+    // (RunOptions::seam_faults).
+    std::string seam_faults;
 };
 
 TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run);
