@@ -28,16 +28,54 @@ bool plain_for_the_shell(char byte) {
            core::TextView("._/-+@%").find(byte) != core::TextView::npos;
 }
 
-// One word for the shell: as it stands when every byte is plain, else in
-// single quotes, each quote of its own written as '\''.
+// Standard error is often the terminal, so a byte that is not printable
+// ASCII is written as \xHH: a control byte, DEL or a C1 control of an 8-bit
+// terminal in a file's name can never act on it.
+bool printable_ascii(char byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
+void add_hex_escape(core::Text& text, char byte) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const auto value = static_cast<unsigned char>(byte);
+    text += "\\x";
+    text += kDigits[value >> 4];
+    text += kDigits[value & 0x0F];
+}
+
+core::Text printable(core::TextView text) {
+    core::Text shown;
+    for (char byte : text) {
+        if (printable_ascii(byte)) shown += byte;
+        else add_hex_escape(shown, byte);
+    }
+    return shown;
+}
+
+// One word for the shell: as it stands when every byte is plain; in single
+// quotes, each quote written as '\'', when every byte is printable; else in
+// $'...' quotes, where \xHH stands for a byte.
 core::Text shell_word(core::TextView text) {
     bool plain = !text.empty();
-    for (char byte : text) plain = plain && plain_for_the_shell(byte);
-    if (plain) return core::Text(text);
-    core::Text word = "'";
+    bool all_printable = true;
     for (char byte : text) {
-        if (byte == '\'') word += "'\\''";
-        else word += byte;
+        plain = plain && plain_for_the_shell(byte);
+        all_printable = all_printable && printable_ascii(byte);
+    }
+    if (plain) return core::Text(text);
+    if (all_printable) {
+        core::Text word = "'";
+        for (char byte : text) {
+            if (byte == '\'') word += "'\\''";
+            else word += byte;
+        }
+        return word + "'";
+    }
+    core::Text word = "$'";
+    for (char byte : text) {
+        if (byte == '\'' || byte == '\\') word += '\\';
+        if (printable_ascii(byte)) word += byte;
+        else add_hex_escape(word, byte);
     }
     return word + "'";
 }
@@ -45,9 +83,9 @@ core::Text shell_word(core::TextView text) {
 }  // namespace
 
 core::Text line_end_hint(core::TextView raw_tail) {
-    core::Text shown = typed_source_path(raw_tail);
-    core::Text word = shell_word(linux_path(shown));
-    return "namepik: " + shown + ": its lines end with LF alone, but a listing's lines end with CR LF.\n" +
+    const core::Text typed = typed_source_path(raw_tail);
+    const core::Text word = shell_word(linux_path(typed));
+    return "namepik: " + printable(typed) + ": its lines end with LF alone, but a listing's lines end with CR LF.\n" +
            "namepik: to convert it: sed -i 's/$/\\r/' " + word + "  (or: unix2dos " + word + ")\n";
 }
 

@@ -34,5 +34,21 @@ TEST(LineEndHint, NamesTheListingAsTypedAndGivesTheConversion) {
     for (const Case& c : cases) EXPECT_EQ(line_end_hint(c.raw_tail), hint(c.shown, c.word)) << c.raw_tail;
 }
 
+// Standard error is often the terminal: a name's control bytes, DEL and
+// bytes from 80h up (C1 controls on an 8-bit terminal) never reach it as
+// themselves, and the word still names the file for a shell.
+TEST(LineEndHint, WritesEveryByteThatCouldActAsAnEscape) {
+    struct Case {
+        std::string raw_tail, shown, word;
+    };
+    const Case cases[] = {
+        {" A\x1b]0;T.TXT\r", "A\\x1b]0;T.TXT", "$'A\\x1b]0;T.TXT'"},
+        {" A\x9b" "2J.TXT\r", "A\\x9b2J.TXT", "$'A\\x9b2J.TXT'"},
+        {" \xc3\xa9t\x7f'.TXT\r", "\\xc3\\xa9t\\x7f'.TXT", "$'\\xc3\\xa9t\\x7f\\'.TXT'"},
+        {" A\x07\\B\\C.TXT\r", "A\\x07\\B\\C.TXT", "$'A\\x07/B/C.TXT'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(line_end_hint(c.raw_tail), hint(c.shown, c.word)) << c.raw_tail;
+}
+
 }  // namespace
 }  // namespace namepik
