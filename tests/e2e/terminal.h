@@ -26,6 +26,9 @@ struct TerminalScreen {
     bool echo_was_on_at_end = false;
     bool modes_as_found = false;  // the terminal's modes are those it had before the program
     bool ended_before_late_keys = false;  // it ended before keys_at_prompt was typed
+    // With shell_keeps_terminal: the bytes left in the terminal's input
+    // once the program has ended, which the shell would read next.
+    std::string left_in_input;
     Outcome outcome;
     std::string output;  // every byte the program wrote to the terminal
 
@@ -45,9 +48,14 @@ struct TerminalRun {
     bool emulator_utf8 = true;
     std::string shown_before;  // fed to the terminal before the program starts
     bool answer_cursor_query = true;
+    // The terminal's answers reach the program this much later, as over a
+    // slow or far link; keys_after_answer arrive right behind each one.
+    int answer_delay_ms = 0;
+    std::string keys_after_answer;
     std::string keys_while_running;    // typed once the program has drawn something
     std::string keys_on_prompt;        // typed the moment the key prompt shows
     std::string keys_at_prompt = "x";  // typed once the key prompt has waited
+    int prompt_wait_ms = 600;          // how long it has waited then
     std::string stdin_from_file;       // when set, standard input is this file
     std::string shown_after;           // fed to the terminal after the program has ended
     // The program runs under a small job-control shell, in a process group
@@ -57,7 +65,13 @@ struct TerminalRun {
     bool under_shell = false;
     bool started_in_background = false;
     std::string shell_on_stop;
+    // Under the shell: once the program has ended, the shell writes its
+    // prompt, kShellPrompt, and keeps the terminal until finish has read
+    // what is left in the terminal's input.
+    bool shell_keeps_terminal = false;
 };
+
+inline constexpr const char* kShellPrompt = "shell$ ";
 
 TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run);
 
