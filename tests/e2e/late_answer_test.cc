@@ -57,26 +57,34 @@ TEST(LateAnswer, NeverReachesTheShellAndLeavesTheKeysTypedAfterIt) {
     }
 }
 
-// The answer comes after the prompt's pause; the prompt takes no part of it
-// for its key and waits on until the real key comes.
+// The answer comes after the prompt's pause, or its first bytes during the
+// pause and the rest after it; the prompt takes no part of it for its key
+// and waits on until the real key comes.
 TEST(LateAnswer, KeyPromptWaitsOnForARealKey) {
-    for (int delay_ms : {400, 900}) {
-        SCOPED_TRACE("answered " + std::to_string(delay_ms) + " ms late");
+    struct Case {
+        int delay_ms, rest_delay_ms;
+    } cases[] = {{400, 0}, {900, 0}, {300, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("answered " + std::to_string(c.delay_ms) + " ms late, its rest " +
+                     std::to_string(c.rest_delay_ms) + " ms later");
         ScratchDir dir;
-        TerminalRun run = slow_link_run(delay_ms);
+        TerminalRun run = slow_link_run(c.delay_ms);
         run.args = {"NONE.TXT"};
         run.keys_after_answer = "";
+        run.answer_rest_delay_ms = c.rest_delay_ms;
         // The key comes well after the answer, which the terminal sent
         // first: the order is the link's, whatever the machine's load.
-        run.prompt_wait_ms = delay_ms + 700;
+        run.prompt_wait_ms = c.delay_ms + c.rest_delay_ms + 700;
         TerminalScreen screen = run_in_terminal(dir, run);
         EXPECT_FALSE(screen.ended_before_late_keys);
+        EXPECT_TRUE(screen.prompt_waiting_for_keys);
         EXPECT_EQ(screen.outcome.exit_status, 53);
         EXPECT_EQ(screen.row_text(7), "Hit any key to return to system");
         // The test types its key again now and then, in case a busy machine
-        // stretched the prompt's pause: those keys are its own, nothing else
-        // may be left.
+        // stretched the prompt's pause: the prompt took one of those, and
+        // nothing but the others may be left.
         EXPECT_EQ(screen.left_in_input.find_first_not_of('x'), std::string::npos) << screen.left_in_input;
+        EXPECT_LT(static_cast<int>(screen.left_in_input.size()), screen.keys_at_prompt_typed);
         EXPECT_TRUE(screen.modes_as_found);
     }
 }

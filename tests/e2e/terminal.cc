@@ -326,9 +326,16 @@ struct TerminalSession::State {
             }
             output.append(buffer, static_cast<std::size_t>(got));
             feed(emulator, buffer, static_cast<std::size_t>(got));
-            if (run.answer_cursor_query && !emulator.replies.empty())
-                answers_on_the_way.emplace_back(now_ms() + run.answer_delay_ms,
-                                                emulator.replies + run.keys_after_answer);
+            if (run.answer_cursor_query && !emulator.replies.empty()) {
+                std::string answer = emulator.replies + run.keys_after_answer;
+                long long arrives = now_ms() + run.answer_delay_ms;
+                if (run.answer_rest_delay_ms > 0 && answer.size() > 3) {
+                    answers_on_the_way.emplace_back(arrives, answer.substr(0, 3));
+                    answers_on_the_way.emplace_back(arrives + run.answer_rest_delay_ms, answer.substr(3));
+                } else {
+                    answers_on_the_way.emplace_back(arrives, answer);
+                }
+            }
             emulator.replies.clear();
         }
         deliver_answers();
@@ -543,6 +550,8 @@ TerminalScreen TerminalSession::finish() {
     const std::string prompt = "Hit any key to return to system";
     long long started = now_ms(), prompt_seen = -1, keys_sent = -1, exited_at = -1;
     bool ended_before_late_keys = false;
+    int keys_at_prompt_typed = 0;
+    bool prompt_waiting_for_keys = false;
     std::string left_in_input;
     long long shell_prompt_seen = -1;
     bool running_keys_sent = run.keys_while_running.empty();
@@ -562,16 +571,26 @@ TerminalScreen TerminalSession::finish() {
         }
         // The prompt discards keys typed during its pause: type after it,
         // and again now and then, in case a busy machine stretched the pause.
-        if (prompt_seen >= 0 && !run.keys_at_prompt.empty() && now_ms() - prompt_seen > run.prompt_wait_ms &&
+        if (prompt_seen >= 0 && shell_prompt_seen < 0 && !run.keys_at_prompt.empty() &&
+            now_ms() - prompt_seen > run.prompt_wait_ms &&
             (keys_sent < 0 || now_ms() - keys_sent > 1000)) {
+            if (keys_sent < 0) {
+                TerminalScreen now = s.snapshot(false);
+                prompt_waiting_for_keys = now.row_text(now.cursor_row) == prompt &&
+                                          now.cursor_column == static_cast<int>(prompt.size()) + 1;
+            }
             type(run.keys_at_prompt);
             keys_sent = now_ms();
+            ++keys_at_prompt_typed;
         }
         // The shell keeps the terminal after the program: once the answers
         // on their way have come and a moment more, what it would read
         // next is looked at; then it is let go.
-        if (s.slave >= 0 && shell_prompt_seen < 0 && s.output.find(kShellPrompt) != std::string::npos)
+        // The shell's prompt marks the program's end.
+        if (s.slave >= 0 && shell_prompt_seen < 0 && s.output.find(kShellPrompt) != std::string::npos) {
             shell_prompt_seen = now_ms();
+            ended_before_late_keys = keys_sent < 0;
+        }
         if (s.slave >= 0 && shell_prompt_seen >= 0 && s.answers_on_the_way.empty() &&
             now_ms() - std::max(shell_prompt_seen, s.last_answer_sent) > 300) {
             left_in_input = s.pending_input();
@@ -581,7 +600,7 @@ TerminalScreen TerminalSession::finish() {
         }
         if (s.exited && !was_exited) {
             exited_at = now_ms();
-            ended_before_late_keys = keys_sent < 0;
+            if (shell_prompt_seen < 0) ended_before_late_keys = keys_sent < 0;
         }
         // What the program wrote just before it ended may still be on its
         // way: the end of the terminal's output is the read that fails once
@@ -600,6 +619,8 @@ TerminalScreen TerminalSession::finish() {
     TerminalScreen result = s.snapshot();
     result.ended_before_late_keys = ended_before_late_keys;
     result.left_in_input = left_in_input;
+    result.keys_at_prompt_typed = keys_at_prompt_typed;
+    result.prompt_waiting_for_keys = prompt_waiting_for_keys;
     if (WIFEXITED(s.status)) result.outcome.exit_status = WEXITSTATUS(s.status);
     if (WIFSIGNALED(s.status)) result.outcome.signal = WTERMSIG(s.status);
     return result;

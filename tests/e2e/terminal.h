@@ -26,6 +26,10 @@ struct TerminalScreen {
     bool echo_was_on_at_end = false;
     bool modes_as_found = false;  // the terminal's modes are those it had before the program
     bool ended_before_late_keys = false;  // it ended before keys_at_prompt was typed
+    int keys_at_prompt_typed = 0;  // how often keys_at_prompt was typed
+    // When keys_at_prompt was first typed, the cursor stood right behind
+    // the prompt: the prompt was still waiting.
+    bool prompt_waiting_for_keys = false;
     // With shell_keeps_terminal: the bytes left in the terminal's input
     // once the program has ended, which the shell would read next.
     std::string left_in_input;
@@ -52,6 +56,9 @@ struct TerminalRun {
     // slow or far link; keys_after_answer arrive right behind each one.
     int answer_delay_ms = 0;
     std::string keys_after_answer;
+    // When set, an answer's bytes after its third come this much later
+    // still, as a link may cut it in two.
+    int answer_rest_delay_ms = 0;
     std::string keys_while_running;    // typed once the program has drawn something
     std::string keys_on_prompt;        // typed the moment the key prompt shows
     std::string keys_at_prompt = "x";  // typed once the key prompt has waited
