@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -106,29 +108,73 @@ struct FedSlowRun {
     }
 };
 
-// A stop while the answer is due: the answer is read before the terminal
-// goes to the shell, which would otherwise read it.
-TEST(LateAnswer, StopWhileTheAnswerIsDueTakesItBeforeTheShellHasTheTerminal) {
-    TerminalRun run = slow_link_run(1500);
+// A resize or a stop while the answer is due: the resize leaves it to the
+// end, and the stop reads it before the terminal goes to the shell, which
+// would otherwise read it. Either way the run goes on as usual.
+TEST(LateAnswer, ResizeOrStopWhileTheAnswerIsDue) {
+    struct Case {
+        const char* change;
+        std::function<void(TerminalSession&)> make;
+    } cases[] = {
+        {"resized",
+         [](TerminalSession& session) {
+             session.resize(20, 60);
+             session.read_until_quiet(100);
+             session.resize(25, 80);
+         }},
+        {"stopped",
+         [](TerminalSession& session) {
+             session.signal_foreground(SIGTSTP);
+             ASSERT_TRUE(session.read_until("Stopped"));
+             // Whatever reaches the terminal's input during the stop is the
+             // shell's.
+             EXPECT_EQ(session.input_waiting(), "");
+             session.bring_to_foreground();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TerminalRun run = slow_link_run(1500);
+        run.keys_after_answer = "";
+        run.shell_on_stop = "\r\n[1]+  Stopped\r\n";
+        FedSlowRun fed(run);
+        ASSERT_GE(fed.feed, 0);
+        ASSERT_TRUE(fed.session->read_until_shown("Working..."));
+        c.make(*fed.session);
+        std::string lines = numbered_lines(2);
+        ASSERT_EQ(write(fed.feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        close(fed.feed);
+        fed.feed = -1;
+        TerminalScreen screen = fed.session->finish();
+        EXPECT_EQ(screen.outcome.exit_status, 0);
+        EXPECT_EQ(screen.left_in_input, "");
+        EXPECT_TRUE(screen.modes_as_found);
+        EXPECT_EQ(screen.row_text(4), "NAME1.TXT");
+        EXPECT_EQ(screen.row_text(5), "NAME2.TXT");
+        EXPECT_EQ(fed.dir.read("BADFILES.LST"), numbered_lines(2));
+    }
+}
+
+// Stopped at the key prompt while the answer is due, and continued: the
+// prompt waits again, for a real key.
+TEST(LateAnswer, StopAtTheKeyPromptWhileTheAnswerIsDue) {
+    TerminalRun run = slow_link_run(900);
+    run.args = {"NONE.TXT"};
     run.keys_after_answer = "";
     run.shell_on_stop = "\r\n[1]+  Stopped\r\n";
-    FedSlowRun fed(run);
-    ASSERT_GE(fed.feed, 0);
-    ASSERT_TRUE(fed.session->read_until_shown("Working..."));
-    fed.session->signal_foreground(SIGTSTP);
-    ASSERT_TRUE(fed.session->read_until("Stopped"));
-    // Whatever reached the terminal's input during the stop is the shell's.
-    fed.session->read_until_quiet(300);
-    fed.session->bring_to_foreground();
-    std::string lines = numbered_lines(2);
-    ASSERT_EQ(write(fed.feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    close(fed.feed);
-    fed.feed = -1;
-    TerminalScreen screen = fed.session->finish();
-    EXPECT_EQ(screen.outcome.exit_status, 0);
-    EXPECT_EQ(screen.left_in_input, "");
+    ScratchDir dir;
+    TerminalSession session(dir, run);
+    ASSERT_TRUE(session.read_until_shown("Hit any key to return to system"));
+    session.signal_foreground(SIGTSTP);
+    ASSERT_TRUE(session.read_until("Stopped"));
+    EXPECT_EQ(session.input_waiting(), "");
+    session.bring_to_foreground();
+    TerminalScreen screen = session.finish();
+    EXPECT_TRUE(screen.prompt_waiting_for_keys);
+    EXPECT_EQ(screen.outcome.exit_status, 53);
+    EXPECT_EQ(screen.left_in_input.find_first_not_of('x'), std::string::npos) << screen.left_in_input;
+    EXPECT_LT(static_cast<int>(screen.left_in_input.size()), screen.keys_at_prompt_typed);
     EXPECT_TRUE(screen.modes_as_found);
-    EXPECT_EQ(fed.dir.read("BADFILES.LST"), numbered_lines(2));
 }
 
 // Ended by a signal while the answer is due: the end waits for it, a

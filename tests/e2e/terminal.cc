@@ -540,6 +540,15 @@ bool TerminalSession::echo_on() const {
     return tcgetattr(state->master, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
+std::string TerminalSession::input_waiting() {
+    State& s = *state;
+    if (s.slave < 0) return "(the test does not hold the terminal)";
+    long long deadline = now_ms() + 10000;
+    while (now_ms() < deadline && (!s.answers_on_the_way.empty() || now_ms() - s.last_answer_sent < 300))
+        if (!s.pump(20)) break;
+    return s.pending_input();
+}
+
 TerminalScreen TerminalSession::screen() const { return state->snapshot(); }
 
 const std::string& TerminalSession::output() const { return state->output; }

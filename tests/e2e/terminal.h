@@ -112,6 +112,9 @@ struct TerminalSession {
     // Bytes another program (a shell) writes to the terminal.
     void show(const std::string& bytes);
     bool echo_on() const;
+    // With shell_keeps_terminal: once the answers on their way have come,
+    // what waits in the terminal's input for whoever reads it next.
+    std::string input_waiting();
     // What the terminal shows now.
     TerminalScreen screen() const;
     // Everything the program wrote so far.
