@@ -16,13 +16,13 @@
 namespace e2e {
 namespace {
 
-// A run under a shell that keeps the terminal after it, on a terminal that
+// A run under a shell that holds the terminal after it, on a terminal that
 // answers `delay_ms` after each query, a key or two typed right behind
 // each answer.
 TerminalRun slow_link_run(int delay_ms) {
     TerminalRun run;
     run.under_shell = true;
-    run.shell_keeps_terminal = true;
+    run.shell_holds_terminal = true;
     run.answer_delay_ms = delay_ms;
     run.keys_after_answer = "ls";
     return run;

@@ -264,7 +264,7 @@ void write_all(int fd, const std::string& bytes) {
             if (errno == EINTR) continue;
             _exit(126);
         }
-        if ((WIFEXITED(status) || WIFSIGNALED(status)) && run.shell_keeps_terminal) {
+        if ((WIFEXITED(status) || WIFSIGNALED(status)) && run.shell_holds_terminal) {
             // As an interactive shell: the terminal is its own again, and it
             // waits at its prompt for what is typed next.
             tcsetpgrp(STDIN_FILENO, getpgrp());
@@ -294,7 +294,7 @@ struct TerminalSession::State {
     TerminalRun run;
     Emulator emulator;
     int master = -1;
-    int slave = -1;  // held by the test itself while the shell keeps the terminal
+    int slave = -1;  // held by the test itself while the shell holds the terminal
     pid_t child = -1;
     // Answers on their way to the program, each with the moment it arrives.
     std::vector<std::pair<long long, std::string>> answers_on_the_way;
@@ -441,7 +441,7 @@ TerminalSession::TerminalSession(const ScratchDir& dir, const TerminalRun& run) 
     close(probe_master);
     s.child = forkpty(&s.master, nullptr, &s.found_modes, &size);
     if (s.child < 0) throw std::runtime_error("forkpty failed");
-    if (s.child > 0 && run.shell_keeps_terminal) {
+    if (s.child > 0 && run.shell_holds_terminal) {
         s.slave = open(ptsname(s.master), O_RDWR | O_NOCTTY);
         if (s.slave < 0) throw std::runtime_error("the terminal's other end could not be opened");
     }
@@ -592,7 +592,7 @@ TerminalScreen TerminalSession::finish() {
             keys_sent = now_ms();
             ++keys_at_prompt_typed;
         }
-        // The shell keeps the terminal after the program: once the answers
+        // The shell holds the terminal after the program: once the answers
         // on their way have come and a moment more, what it would read
         // next is looked at; then it is let go.
         // The shell's prompt marks the program's end.

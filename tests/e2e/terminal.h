@@ -30,7 +30,7 @@ struct TerminalScreen {
     // When keys_at_prompt was first typed, the cursor stood right behind
     // the prompt: the prompt was still waiting.
     bool prompt_waiting_for_keys = false;
-    // With shell_keeps_terminal: the bytes left in the terminal's input
+    // With shell_holds_terminal: the bytes left in the terminal's input
     // once the program has ended, which the shell would read next.
     std::string left_in_input;
     Outcome outcome;
@@ -73,9 +73,9 @@ struct TerminalRun {
     bool started_in_background = false;
     std::string shell_on_stop;
     // Under the shell: once the program has ended, the shell writes its
-    // prompt, kShellPrompt, and keeps the terminal until finish has read
+    // prompt, kShellPrompt, and holds the terminal until finish has read
     // what is left in the terminal's input.
-    bool shell_keeps_terminal = false;
+    bool shell_holds_terminal = false;
 };
 
 inline constexpr const char* kShellPrompt = "shell$ ";
@@ -112,7 +112,7 @@ struct TerminalSession {
     // Bytes another program (a shell) writes to the terminal.
     void show(const std::string& bytes);
     bool echo_on() const;
-    // With shell_keeps_terminal: once the answers on their way have come,
+    // With shell_holds_terminal: once the answers on their way have come,
     // what waits in the terminal's input for whoever reads it next.
     std::string input_waiting();
     // What the terminal shows now.
