@@ -36,7 +36,7 @@ void write_error_report(namepik::Run& run, int code) {
 void show_key_prompt(namepik::Run& run) {
     std::string prompt = "\r\n";
     prompt += message_text(kKeyPrompt);
-    platform::wait_for_key([&] { screen::begin_key_wait(run.screen, prompt); });
+    platform::wait_for_key(run.screen.console, [&] { screen::begin_key_wait(run.screen, prompt); });
     screen::end_key_wait(run.screen);
     console_write(run, "\r\n");
 }

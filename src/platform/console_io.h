@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/console.h"
+
 namespace platform {
 
 // Opens /dev/null in place of standard input, output or error where one is
@@ -38,7 +40,8 @@ void console_out(std::uint8_t byte);
 // shows Ctrl-C is a key. A pause of about 200 ms follows, the keys typed so far
 // are discarded, one byte is read, and the terminal's modes are put back
 // (also when a termination signal ends the wait). Gives up quietly when
-// input is closed.
-void wait_for_key(const std::function<void()>& show_prompt);
+// input is closed. A cursor answer still due on the console's terminal is
+// no key: it is read and dropped, and the wait goes on.
+void wait_for_key(Console& console, const std::function<void()>& show_prompt);
 
 }  // namespace platform
