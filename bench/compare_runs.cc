@@ -159,14 +159,18 @@ int main(int argc, char** argv) {
         return seconds < 0.1 ? std::to_string(seconds * 1000).substr(0, 5) + " ms" : std::to_string(seconds).substr(0, 5) + " s";
     };
     std::string ratio_heading = commands[0].name + " / it";
-    std::printf("| %-16s | %12s | %14s | %12s | %14s | %9s |\n", "command", "median", ratio_heading.c_str(), "cpu median",
-                (ratio_heading + ", cpu").c_str(), "peak");
-    std::printf("|------------------|-------------:|---------------:|-------------:|---------------:|----------:|\n");
+    std::string cpu_ratio_heading = ratio_heading + ", cpu";
+    int ratio_width = std::max(14, static_cast<int>(cpu_ratio_heading.size()));
+    std::string rule(static_cast<std::size_t>(ratio_width), '-');
+    std::printf("| %-16s | %12s | %*s | %12s | %*s | %9s |\n", "command", "median", ratio_width, ratio_heading.c_str(),
+                "cpu median", ratio_width, cpu_ratio_heading.c_str(), "peak");
+    std::printf("|------------------|-------------:|-%s:|-------------:|-%s:|----------:|\n", rule.c_str(), rule.c_str());
     for (const Command& command : commands) {
-        std::string cpu_ratio = command.cpu_ratios.empty() ? "n/a" : std::to_string(bench::median(command.cpu_ratios)).substr(0, 4) + "x";
-        std::printf("| %-16s | %12s | %13.2fx | %12s | %14s | %5.1f MiB |\n", command.name.c_str(),
-                    shown(bench::median(command.seconds)).c_str(), bench::median(command.ratios),
-                    shown(bench::median(command.cpu_seconds)).c_str(), cpu_ratio.c_str(),
+        char cpu_ratio[32] = "n/a";
+        if (!command.cpu_ratios.empty()) std::snprintf(cpu_ratio, sizeof cpu_ratio, "%.2fx", bench::median(command.cpu_ratios));
+        std::printf("| %-16s | %12s | %*.2fx | %12s | %*s | %5.1f MiB |\n", command.name.c_str(),
+                    shown(bench::median(command.seconds)).c_str(), ratio_width - 1, bench::median(command.ratios),
+                    shown(bench::median(command.cpu_seconds)).c_str(), ratio_width, cpu_ratio,
                     static_cast<double>(command.peak_kib) / 1024.0);
     }
     std::printf("after: %s\n", machine_load().c_str());
