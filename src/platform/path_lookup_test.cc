@@ -104,6 +104,19 @@ TEST_F(PlatformPathLookup, ExactNamesWinAndOthersAreFoundIgnoringCase) {
     }
 }
 
+// A folder whose listing takes several reads: every name in it is found
+// whatever read brings it.
+TEST_F(PlatformPathLookup, NamesAreFoundInALongFolder) {
+    std::filesystem::create_directory(dir_ + "/many");
+    for (int i = 0; i < 400; ++i) std::ofstream(dir_ + "/many/f" + std::to_string(1000 + i) + ".txt") << "x";
+    for (int i = 0; i < 400; ++i) {
+        std::string number = std::to_string(1000 + i);
+        PathLookup found = look_up_path(dos_ + "\\MANY\\F" + number + ".TXT");
+        EXPECT_EQ(found.fault.code, kDosOk) << number;
+        EXPECT_EQ(found.path, dir_ + "/many/f" + number + ".txt") << number;
+    }
+}
+
 TEST(PlatformDosErrors, LinuxFailuresSortedIntoDosOutcomes) {
     struct Row {
         int error;
