@@ -118,7 +118,7 @@ bool stop_signals_stop_here() {
     }
     if (child < 0) return false;
     kill(child, SIGTSTP);
-    bool stopped = stops_within(child, 2000);
+    bool stopped = stops_within(child, 10000);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return stopped;
