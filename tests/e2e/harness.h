@@ -40,6 +40,10 @@ struct RunOptions {
     bool as_nobody = false;       // run without root's privileges
     std::string output_file;      // when set, standard output goes to this file
     bool nonblocking_output = false;  // the output pipe left non-blocking, as some parents do
+    // The program leads a process group of its own, whose parent (the test)
+    // is outside it: a stop signal then stops it however the tests were
+    // started (the system drops one sent to an orphaned group).
+    bool own_process_group = false;
 };
 
 // Runs build/namepik with the arguments in dir, standard output redirected

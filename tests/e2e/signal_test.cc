@@ -107,32 +107,15 @@ bool stops_within(pid_t child, long long deadline_ms) {
     return false;
 }
 
-// Whether a stop asked for by SIGTSTP stops a process of the test's own
-// group: the system drops it where the group has no parent outside it (an
-// orphaned group, as where the test run is a session of its own).
-bool stop_signals_stop_here() {
-    pid_t child = fork();
-    if (child == 0) {
-        alarm(20);
-        for (;;) pause();
-    }
-    if (child < 0) return false;
-    kill(child, SIGTSTP);
-    bool stopped = stops_within(child, 10000);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return stopped;
-}
-
 // With no terminal on standard input or output, a stop asked for stops the
 // run at once, and once continued it goes on where it was: nothing is lost
 // and the end is the usual one.
 TEST(Signals, StopWithoutATerminalStopsTheRunUntilItIsContinued) {
-    if (!stop_signals_stop_here())
-        GTEST_SKIP() << "SIGTSTP does not stop a process of this group (an orphaned group)";
     ScratchDir dir;
     ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);
-    Running running = start_redirected(dir, {"FEED.TXT"});
+    RunOptions options;
+    options.own_process_group = true;
+    Running running = start_redirected(dir, {"FEED.TXT"}, options);
     int feed = open((dir.path + "/FEED.TXT").c_str(), O_WRONLY);
     ASSERT_GE(feed, 0);
     std::string first = "ONE.COM\r\n";
