@@ -236,6 +236,19 @@ std::size_t first_odd_from(FileChannel& channel, std::size_t at) {
     return channel.first_odd;
 }
 
+std::size_t limit_past_slow_bytes(FileChannel& channel, std::size_t at, std::size_t end, std::size_t limit,
+                                  std::size_t room_end) {
+    const unsigned char* bytes = channel.buffer.get();
+    if (limit >= end || end >= std::min(channel.fill - 1, room_end) || bytes[at] == kLineFeed) return limit;
+    const std::size_t head_end = at + head_size(first_period_within_look(bytes + at, kBufferSlack));
+    std::size_t slow = limit;
+    for (; slow < end; slow = first_odd_from(channel, slow + 1)) {
+        const unsigned char byte = bytes[slow];
+        if (slow < head_end || byte == 0x00 || byte == kLineFeed || byte == kEndOfFileMark) return slow;
+    }
+    return std::min({slow, channel.fill - 1, room_end});
+}
+
 bool mark_buffer(FileChannel& channel) {
     if (!channel.marks) {
         // For the buffer's whole capacity, once: no read fills more.

@@ -92,6 +92,22 @@ inline std::size_t lowest_bit(std::uint64_t bits) { return static_cast<unsigned>
 // current buffer (the fill at the latest).
 std::size_t first_odd_from(FileChannel& channel, std::size_t at);
 
+// A line's head: its bytes through the third after its first period, or
+// its first kPeriodLook bytes when none of those is a period. A scan's
+// name lies inside it, so a slow byte further on changes neither the name
+// nor anything done with it.
+inline constexpr std::size_t kHeadPastPeriod = 3;
+inline std::size_t head_size(std::size_t period) { return period < kPeriodLook ? period + kHeadPastPeriod + 1 : kPeriodLook; }
+
+// The limit for the line from `at` to its CR at `end`, whose limit so far
+// (the first slow byte from `at`) lies before that CR: past every slow
+// byte of the line when each lies past its head and is one read_line
+// stores as it stands (not NUL, LF or the end-of-file mark), and the line
+// ends before the fill's last byte and `room_end`; else `limit` or the
+// slow byte that stops the line.
+std::size_t limit_past_slow_bytes(FileChannel& channel, std::size_t at, std::size_t end, std::size_t limit,
+                                  std::size_t room_end);
+
 // A buffer's whole lines one after the other. The scan keeps this record
 // in its own hands, so that the places it holds stay in registers while
 // the lines' names are written out; the channel's own place is set by
@@ -104,8 +120,10 @@ struct BufferedLines {
     // No line given may end here or further on: the first odd byte from
     // the start, the fill's last byte (whose CR would need the next read
     // to say whether an LF follows), or the end of `room` bytes from the
-    // start, so that every line given fits.
+    // start (room_end), so that every line given fits. A line whose slow
+    // bytes all lie past its head moves the limit on past them.
     std::size_t limit = 0;
+    std::size_t room_end = 0;
 };
 
 // Starts on the buffer of a disk file at its current place, for lines
@@ -120,7 +138,8 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     lines.next_return = std::lower_bound(places, places + channel.returns_listed, at,
                                          [](ReturnPlace place, std::size_t from) { return place < from; });
     lines.at = at;
-    lines.limit = std::min({first_odd_from(channel, at), channel.fill - 1, at + std::min(room, channel.fill) + 1});
+    lines.room_end = at + std::min(room, channel.fill) + 1;
+    lines.limit = std::min({first_odd_from(channel, at), channel.fill - 1, lines.room_end});
     // An LF a line starts with is one of its bytes, whatever is before it.
     if (lines.bytes[at] == kLineFeed) lines.limit = at;
     return true;
@@ -128,12 +147,16 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
 
 // The next line when it lies whole in the buffer and fits; false otherwise.
 // The lines' ends are the listed CRs one after the other: one that comes
-// before the first odd byte ends a line that holds only bytes from 1Bh up.
-// The channel's place is left as it was.
+// before the limit ends a line whose head holds only bytes from 1Bh up,
+// and whose other bytes read_line would store as they stand. The
+// channel's place is left as it was.
 [[gnu::always_inline]] inline bool take_buffered_line(BufferedLines& lines, BufferedLine& line) {
     const std::size_t at = lines.at;
     const std::size_t end = *lines.next_return;
-    if (end >= lines.limit) return false;
+    if (end >= lines.limit) [[unlikely]] {
+        lines.limit = limit_past_slow_bytes(*lines.channel, at, end, lines.limit, lines.room_end);
+        if (end >= lines.limit) return false;
+    }
     ++lines.next_return;
     line.text = core::TextView(reinterpret_cast<const char*>(lines.bytes + at), end - at);
     line.period = first_period_within_look(lines.bytes + at, kBufferSlack);

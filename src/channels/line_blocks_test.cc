@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -165,6 +166,63 @@ TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarksWords) {
     for (long long read_size : {0, 50, 64, 100}) {
         expect_same_lines(bytes, read_size, 100);
         expect_same_lines(bytes, read_size, 64);
+    }
+}
+
+// Which lines the marks give and which they leave to read_line: a byte
+// below 1Bh that read_line stores as it stands (a tab, say) stays in a
+// line given from the marks when it lies past the line's head, the bytes
+// through the third after its first period, or its first 12 bytes when
+// none of those is a period; in the head, and wherever a NUL, LF or the
+// end-of-file mark stands, the line is read_line's. Each line is given
+// the same both ways.
+TEST_F(TwoReaders, SlowBytesPastTheHeadStayInLinesFromTheMarks) {
+    const struct {
+        std::string line;
+        bool from_marks;
+    } cases[] = {
+        {"A.TXT\t1024\t01-02-93", true},
+        {"A.TXT \t", true},
+        {"A.TXT\t\t\t1\t2", true},
+        {"A.TXT\x01\x08\x0b\x0c\x0e\x19 x", true},
+        {"ABCDEFGH.TXT\t1", true},
+        {"ABCDEFGHI.TXT\t", true},
+        {"README      \t1024", true},
+        {"C:\\DOS\\FORMAT.COM\t12", true},
+        {"a.txt\t\x84\xe9\t1", true},
+        {"A.TX\t1024", false},
+        {"A.T\t", false},
+        {"\tA.TXT", false},
+        {"A\t.TXT", false},
+        {"ABCDEFGHIJK.\t", false},
+        {"README     \t1024", false},
+        {std::string("A.TXT\0 x", 8), false},
+        {"A.TXT \n x", false},
+        {"A.TXT\t \n x", false},
+        {"A.TXT\t \x1a", false},
+    };
+    for (const auto& one : cases) {
+        const std::string bytes = "HEAD.TXT\r\n" + one.line + "\r\nTAIL.TXT\t1\r\nLAST\r\n";
+        expect_same_lines(bytes);
+        channels_test::write_file("SOURCE.TXT", bytes);
+        fake_sys::reset();
+        ChannelTable table;
+        open_for_reading(table, "source.txt", 1);
+        FileChannel& channel = reading_channel(table, 1);
+        core::TextMemory memory;
+        std::vector<std::string> from_marks;
+        ASSERT_FALSE(source_at_end(table, channel));
+        BufferedLines lines;
+        BufferedLine line;
+        ASSERT_TRUE(start_buffered_lines(channel, core::text_room(memory), lines));
+        while (next_buffered_line(lines, line)) from_marks.emplace_back(line.text);
+        const bool given = std::find(from_marks.begin(), from_marks.end(), one.line) != from_marks.end();
+        EXPECT_EQ(given, one.from_marks) << testing::PrintToString(one.line);
+        if (one.from_marks) {
+            EXPECT_EQ(from_marks.size(), 4u) << testing::PrintToString(one.line);
+        }
+        close_all_files(table);
+        fake_sys::reset();
     }
 }
 
