@@ -98,10 +98,15 @@ struct PlainCopy {
     std::size_t moved = 0;
     std::size_t kept = 0;        // at most a buffer's worth
     std::size_t last_taken = 0;  // by the last name and its CR LF, when it ran past the bound; else 0
-    // For a screen that draws frames: the name, holding a byte below 20h,
-    // of the line taken last, which is not copied (empty when none).
+    // The name of the line taken last when it holds a control byte
+    // (below 20h on a screen that draws frames, below 0Eh for the
+    // redirected output), which is not copied (empty when none).
     core::TextView acting;
 };
+
+// A line from the marks may hold slow bytes; a name that holds one that
+// moves the redirected output's column (a tab, say) is kept the general way.
+constexpr unsigned kFirstPlainByte = 0x0E;
 
 // The lengths of the names copied for a screen that draws frames.
 using NameLengths = std::array<std::uint8_t, kNamesBetweenTellings + 1>;
@@ -116,7 +121,7 @@ using NameLengths = std::array<std::uint8_t, kNamesBetweenTellings + 1>;
 // uncopied, to keep the general way; and it notes each name's length.
 // Out of line and given only what the loop needs, so that it has the
 // registers to itself.
-template <bool kForFrames>
+template <bool kForFrames, bool kNamesLooked>
 [[gnu::noinline]] PlainCopy copy_plain_names(channels::BufferedLines lines, unsigned char* const list_bytes,
                                              std::uint8_t* const line_ends, const std::uint8_t stamp,
                                              const std::size_t bound,
@@ -130,13 +135,13 @@ template <bool kForFrames>
     for (;;) {
         if (!channels::take_buffered_line(lines, line)) break;
         const KeptName& name = kept_name(line);
-        if constexpr (kForFrames) {
-            if (core::block_has_byte_below(line.text.data(), name.length, 0x20)) {
+        if constexpr (kNamesLooked) {
+            if (core::block_has_byte_below(line.text.data(), name.length, kForFrames ? 0x20 : kFirstPlainByte)) {
                 acting = core::TextView(line.text.data(), name.length);
                 break;
             }
-            (*lengths)[kept] = name.length;
         }
+        if constexpr (kForFrames) (*lengths)[kept] = name.length;
         std::memcpy(list_bytes + moved, line.text.data(), channels::kShortLineBlock);
         std::memcpy(list_bytes + moved + name.length, "\r\n", 2);
         moved += name.taken;
@@ -154,13 +159,17 @@ template <bool kForFrames>
     return {lines, moved, kept, last_taken, acting};
 }
 
+// Where the lines hold no slow byte, a redirected output's names are not
+// looked at: none holds a control byte.
 template <bool kForFrames>
 PlainCopy copy_plain_names_for(channels::FileChannel& list, const channels::BufferedLines& lines, std::size_t bound,
                                std::size_t names_asked = 0, NameLengths* lengths = nullptr) {
     unsigned char* const list_bytes = list.buffer.get() + list.position;
     std::uint8_t* const line_ends = list.line_ends.data() + list.position;
     const std::uint8_t stamp = list.line_end_stamp;
-    return copy_plain_names<kForFrames>(lines, list_bytes, line_ends, stamp, bound, names_asked, lengths);
+    if (kForFrames || !lines.slow_free)
+        return copy_plain_names<kForFrames, true>(lines, list_bytes, line_ends, stamp, bound, names_asked, lengths);
+    return copy_plain_names<kForFrames, false>(lines, list_bytes, line_ends, stamp, bound, names_asked, lengths);
 }
 
 // The last name copied runs past the list buffer's capacity, to `end`:
@@ -174,9 +183,10 @@ void write_name_over_edge(Run& run, channels::FileChannel& list, std::size_t end
 
 // The buffer's lines as long as each lies whole in it and its name, when
 // kept, goes where show_line and write_line would only copy it: into the
-// list file's buffer and the redirected block. A line cut from the marks
-// holds no byte below 1Bh, so the redirected text of the names is their
-// bytes just as the list file has them, copied across in one piece. The
+// list file's buffer and the redirected block. The loop stops at a name
+// with a byte below 0Eh, which is kept the general way; the others' text
+// is their bytes just as the list file has them, copied across in one
+// piece. The
 // loop's bound is the list buffer's capacity or the redirected block's
 // last place for a block of 16, whichever is nearer. A name that runs past
 // the list buffer's capacity (into its slack) is written as keep_name
@@ -202,7 +212,9 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
             screen.stream.gathered += copy.moved;
             // Where keeping each name on its own would have left it.
             if (copy.kept != 0) run.driver.call_site = kSiteShowName;
-            return;
+            if (copy.acting.empty()) return;
+            keep_name(run, list, copy.acting);
+            continue;
         }
         screen.stream.gathered += copy.moved - copy.last_taken;
         write_name_over_edge(run, list, list.position + copy.moved);
@@ -257,7 +269,7 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
 // The buffer's lines through whichever loop the screen takes, and one by
 // one the general way where neither can (a name at an output buffer's
 // edge, which the general way writes out), until a line is left that
-// lies not whole in the buffer or holds an odd byte: read_line's.
+// lies not whole in the buffer or holds a stop: read_line's.
 void keep_buffered_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     channels::BufferedLine line;
     for (;;) {
