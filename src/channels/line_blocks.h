@@ -105,6 +105,7 @@ struct BufferedLines {
     FileChannel* channel = nullptr;
     const unsigned char* bytes = nullptr;
     const ReturnPlace* next_return = nullptr;  // the place of the next line's CR
+    std::size_t start = 0;  // where the first line starts
     std::size_t at = 0;
     // No line given may end here or further on: the first stop from the
     // start, the fill's last byte (whose CR would need the next read to
@@ -126,7 +127,7 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     lines.bytes = channel.buffer.get();
     lines.next_return = std::lower_bound(places, places + channel.returns_listed, at,
                                          [](ReturnPlace place, std::size_t from) { return place < from; });
-    lines.at = at;
+    lines.start = lines.at = at;
     lines.limit = std::min({first_stop_from(channel, at), channel.fill - 1, at + std::min(room, channel.fill) + 1});
     lines.slow_free = first_slow_from(channel, at) >= lines.limit;
     // An LF a line starts with is one of its bytes, whatever is before it.
@@ -148,6 +149,9 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     lines.at = end + 1 + (lines.bytes[end + 1] == kLineFeed);
     return true;
 }
+
+// Whether any line has been taken since start_buffered_lines.
+inline bool took_lines(const BufferedLines& lines) { return lines.at != lines.start; }
 
 // The same, with the channel then where the next line starts; when false,
 // the channel is where that line starts.

@@ -20,6 +20,7 @@
 #include "namepik/driver.h"
 #include "screen/model.h"
 #include "screen/screen.h"
+#include "screen/terminal_output.h"
 #include "screen/screen_state.h"
 #include "screen/test_support.h"
 
@@ -72,7 +73,7 @@ void take_frame(screen::Screen& screen) { frames.push_back(shoot(screen)); }
 bool always_due(screen::Screen&) { return true; }
 screen::Output frames_output() {
     screen::Output output = screen::kMemoryOutput;
-    output.show_line = screen::model_show_line_for_frames;
+    output.show_line = screen::terminal_show_line;
     output.operation_done = take_frame;
     output.frame_due = always_due;
     return output;
