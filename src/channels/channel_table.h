@@ -54,12 +54,10 @@ struct FileChannel {
     // for each buffer that is read.
     std::unique_ptr<MarkWords[]> marks;
     // The places of its CRs in order, ended by kNoReturnPlace; and the
-    // last searches for a stop and a slow byte: the first at or after
-    // stop_searched_from and slow_searched_from.
+    // last search for a stop: the first at or after stop_searched_from.
     std::unique_ptr<std::uint32_t[]> return_places;
     std::size_t returns_listed = 0;
     std::size_t stop_searched_from = 1, first_stop = 0;
-    std::size_t slow_searched_from = 1, first_slow = 0;
     bool marks_current = false;
     core::Text prepared_path;
     int serial_port = 0;  // 1 or 2 for COM1 and COM2

@@ -249,17 +249,6 @@ std::size_t first_stop_from(FileChannel& channel, std::size_t at) {
     return channel.first_stop;
 }
 
-std::size_t first_slow_from(FileChannel& channel, std::size_t at) {
-    if (at >= channel.slow_searched_from && at <= channel.first_slow) return channel.first_slow;
-    const MarkWords* word = &channel.marks[at / 64];
-    std::uint64_t slow = word->odd & (~std::uint64_t{0} << (at % 64));
-    while (slow == 0) slow = (++word)->odd;
-    channel.slow_searched_from = at;
-    const auto words_before = static_cast<std::size_t>(word - channel.marks.get());
-    channel.first_slow = std::min(words_before * 64 + lowest_bit(slow), channel.fill);
-    return channel.first_slow;
-}
-
 bool mark_buffer(FileChannel& channel) {
     if (!channel.marks) {
         // For the buffer's whole capacity, once: no read fills more.
@@ -277,8 +266,8 @@ bool mark_buffer(FileChannel& channel) {
     // same there.
     std::memset(channel.buffer.get() + channel.fill, 0, kBufferSlack);
     channel.returns_listed = mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get(), channel.return_places.get());
-    channel.stop_searched_from = channel.slow_searched_from = 1;
-    channel.first_stop = channel.first_slow = 0;
+    channel.stop_searched_from = 1;
+    channel.first_stop = 0;
     channel.marks_current = true;
     return true;
 }

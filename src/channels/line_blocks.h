@@ -94,8 +94,6 @@ inline std::size_t lowest_bit(std::uint64_t bits) { return static_cast<unsigned>
 // The place of the first stop at or after `at` in the channel's current
 // buffer (the fill at the latest).
 std::size_t first_stop_from(FileChannel& channel, std::size_t at);
-// The same for the first slow byte.
-std::size_t first_slow_from(FileChannel& channel, std::size_t at);
 
 // A buffer's whole lines one after the other. The scan keeps this record
 // in its own hands, so that the places it holds stay in registers while
@@ -112,8 +110,6 @@ struct BufferedLines {
     // say whether an LF follows), or the end of `room` bytes from the
     // start, so that every line given fits.
     std::size_t limit = 0;
-    // No line given holds a slow byte: its bytes are all from 1Bh up.
-    bool slow_free = false;
 };
 
 // Starts on the buffer of a disk file at its current place, for lines
@@ -129,7 +125,6 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
                                          [](ReturnPlace place, std::size_t from) { return place < from; });
     lines.start = lines.at = at;
     lines.limit = std::min({first_stop_from(channel, at), channel.fill - 1, at + std::min(room, channel.fill) + 1});
-    lines.slow_free = first_slow_from(channel, at) >= lines.limit;
     // An LF a line starts with is one of its bytes, whatever is before it.
     if (lines.bytes[at] == kLineFeed) lines.limit = at;
     return true;

@@ -73,8 +73,7 @@ ShortLinesPut put_short_lines(FileChannel& list, BufferedLines& lines, const Sho
     std::uint8_t* const line_ends = list.line_ends.data() + list.position;
     const std::size_t list_room = list.capacity - list.position;
     const std::size_t bound = std::min(list_room, asked.most_bytes);
-    // A line that holds no slow byte holds no byte below 1Bh.
-    const unsigned first_plain = lines.slow_free && asked.first_plain_byte <= 0x1B ? 0 : asked.first_plain_byte;
+    const unsigned first_plain = asked.first_plain_byte;
     const std::uint8_t stamp = list.line_end_stamp;
     Copied copied;
     if (asked.lengths != nullptr)

@@ -31,7 +31,7 @@ inline bool takes_short_line(const FileChannel& channel) {
 
 // What a line gives: the length of the name put for it (0 for none), the
 // bytes that takes with its CR LF, and 1 when a name is put.
-struct ShortLine {
+struct alignas(4) ShortLine {
     std::uint8_t length = 0;
     std::uint8_t taken = 0;
     std::uint8_t kept = 0;

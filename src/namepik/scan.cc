@@ -102,25 +102,23 @@ void finish_name_over_edge(Run& run, channels::FileChannel& list, const channels
 // The buffer's lines as long as each lies whole in it and its name, when
 // kept, goes where show_line and write_line would only copy it: into the
 // list file's buffer and the redirected block, as far as the block's room
-// (past which one more name still fits). A name with a control byte is
-// kept the general way, and the loop goes on; so does it after a name
-// that runs past the list buffer's capacity, which is written as
-// keep_name would (the buffer written out first, the name shown after).
-// One that runs only past the block's room still fits in both, and the
-// names after it go the general way, which writes the block out.
+// (past which one more name still fits). A name that runs past the list
+// buffer's capacity is written as keep_name would (the buffer written out
+// first, the name shown after), and the loop goes on; one that runs only
+// past the block's room still fits in both, and the names after it go the
+// general way, which writes the block out.
 void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
     for (;;) {
         if (!screen::takes_plain_names(screen) || !channels::takes_short_line(list)) return;
         const channels::ShortLinesPut put =
-            put_names(run, list, lines, {screen::plain_names_room(screen), 0, screen::kFirstPlainByte, nullptr});
+            put_names(run, list, lines, {screen::plain_names_room(screen), 0, 0, nullptr});
         screen::add_plain_names(screen, put.names.substr(0, put.names.size() - put.over_edge));
         if (put.over_edge != 0) {
             finish_name_over_edge(run, list, put, [&](core::TextView last) { screen::add_plain_names(screen, last); });
             continue;
         }
-        if (put.held.empty()) return;
-        keep_name(run, list, put.held);
+        return;
     }
 }
 

@@ -25,9 +25,9 @@ void redirected_line_end(Screen& screen);
 // show_line would only copy them: the stream is the output, its column
 // is the first and the block has room for 16 bytes with no write due.
 // plain_names_room is then the bytes the names may take, past which one
-// more name still fits. The names hold no byte below kFirstPlainByte
-// (none that moves the column its own way); any other takes show_line.
-inline constexpr unsigned kFirstPlainByte = 0x0E;
+// more name still fits. Such a name holds no NUL, CR or LF, so show_line
+// too writes its bytes as they are: a tab, 0Bh or 0Ch moves the column,
+// which the line end then puts back to the first.
 bool takes_plain_names(const Screen& screen);
 std::size_t plain_names_room(const Screen& screen);
 void add_plain_names(Screen& screen, core::TextView names);
