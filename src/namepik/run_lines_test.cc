@@ -187,6 +187,37 @@ TEST_F(RunLines, ListFileAndScreenTextAroundTheFullBufferEdge) {
     }
 }
 
+// Tabs and the other slow bytes that lines from the marks may hold, before,
+// inside and after a name, and with no name at all, in rows between tabs as
+// tools and spreadsheets write them: the list file and the screen text,
+// redirected and drawn in frames, as when every line is taken one by one.
+TEST_F(RunLines, SlowBytesAroundNamesWhereverTheReadsEnd) {
+    const std::string rows[] = {
+        "A.TXT\t1024\t1993-01-02", "x.c\t12\t1993-01-02", "\tLEAD.TXT\t1", "IN\tSIDE.TXT", "TAB.\t\tX",
+        "ABCDEFGH.TX\t", "Name\tSize\tDate", "12 files\t3 bytes", "C:\\DOS\\FORMAT.COM\t12",
+        "a.b\x01\x19\x0e x", "ESC.\x1b[1m", "\x84t\x82.doc\t9",
+    };
+    // Names that move the print position off the region's bottom row, now
+    // and then, so that most names are shown from there.
+    const std::string moving[] = {"a.b\x0b\x0c x", "VT.\x0b", "FF\x0c.COM"};
+    std::string listing;
+    for (int copy = 0; copy < 600; ++copy) {
+        for (const std::string& row : rows) listing += row + (copy % 7 == 3 ? "\r" : "\r\n");
+        if (copy % 10 == 9) listing += moving[copy / 10 % 3] + "\r\n";
+    }
+    Output expected = run_with_reads_of(listing, 1);
+    for (long long read_size : {0, 13, 700}) EXPECT_EQ(run_with_reads_of(listing, read_size), expected) << read_size;
+    for (int columns : {80, 12}) {
+        FramesOutput slow = run_in_frames(listing, 1, 25, columns);
+        FramesOutput fast = run_in_frames(listing, 0, 25, columns);
+        ASSERT_EQ(fast.list_file, slow.list_file) << columns;
+        ASSERT_EQ(fast.frames.size(), slow.frames.size()) << columns;
+        ASSERT_GT(slow.frames.size(), 2u) << "frames are drawn while names go by";
+        for (std::size_t frame = 0; frame < fast.frames.size(); ++frame)
+            ASSERT_TRUE(fast.frames[frame] == slow.frames[frame]) << columns << " columns, frame " << frame;
+    }
+}
+
 // On screens that draw frames, names kept aside by the loop over a read
 // buffer and names shown one by one give the same frame at every point a
 // frame is drawn, and the same screen at the end: random listings with
