@@ -114,11 +114,8 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
         const channels::ShortLinesPut put =
             put_names(run, list, lines, {screen::plain_names_room(screen), 0, 0, nullptr});
         screen::add_plain_names(screen, put.names.substr(0, put.names.size() - put.over_edge));
-        if (put.over_edge != 0) {
-            finish_name_over_edge(run, list, put, [&](core::TextView last) { screen::add_plain_names(screen, last); });
-            continue;
-        }
-        return;
+        if (put.over_edge == 0) return;
+        finish_name_over_edge(run, list, put, [&](core::TextView last) { screen::add_plain_names(screen, last); });
     }
 }
 
