@@ -30,8 +30,10 @@ enum class Mode { kReading, kAppending };
 enum class Kind { kFile, kKeyboard, kSerialPort };
 
 // The marks of 64 bytes of a read buffer, bit i for byte i (line_blocks.h):
-// its slow bytes, and among them those no line cut from the marks may
-// hold, the ones read_line does not store as they stand.
+// its slow bytes, and among them the stops, which no line cut from the
+// marks may hold: the ones read_line does not store as they stand. The
+// lines are cut at the stops alone; the tests hold every way of marking
+// to the same slow bytes too.
 struct MarkWords {
     std::uint64_t odd = 0;
     std::uint64_t stop = 0;
