@@ -23,14 +23,13 @@ struct Copied {
 
 // The lines one after the other, each name put at `list_bytes` as a block
 // of 16 bytes with a CR LF after it, its end marked, until a line cannot
-// be taken or a name ends past `bound`; with kLooked, also at a name
-// holding a byte below `first_plain` (its line taken, the name not put)
-// and after `most_names` names, each name's length noted. Out of line and
+// be taken or a name ends past `bound`; with kNoted, also at a name
+// holding a byte below the blank (its line taken, the name not put) and
+// after `most_names` names, each name's length noted. Out of line and
 // given only what the loop needs, so that it has the registers to itself.
-template <bool kLooked, bool kCounted>
+template <bool kNoted>
 [[gnu::noinline]] Copied copy_names(BufferedLines lines, const ShortLineRule& rule, unsigned char* const list_bytes,
                                     std::uint8_t* const line_ends, const std::uint8_t stamp, const std::size_t bound,
-                                    [[maybe_unused]] const unsigned first_plain,
                                     [[maybe_unused]] const std::size_t most_names,
                                     [[maybe_unused]] std::uint8_t* const lengths) {
     BufferedLine line;
@@ -41,13 +40,13 @@ template <bool kLooked, bool kCounted>
     for (;;) {
         if (!take_buffered_line(lines, line)) break;
         const ShortLine& name = short_line(rule, line);
-        if constexpr (kLooked) {
-            if (core::block_has_byte_below(line.text.data(), name.length, first_plain)) {
+        if constexpr (kNoted) {
+            if (core::block_has_byte_below(line.text.data(), name.length, kBlank)) {
                 held = core::TextView(line.text.data(), name.length);
                 break;
             }
+            lengths[kept] = name.length;
         }
-        if constexpr (kCounted) lengths[kept] = name.length;
         std::memcpy(list_bytes + moved, line.text.data(), kShortLineBlock);
         std::memcpy(list_bytes + moved + name.length, "\r\n", 2);
         moved += name.taken;
@@ -59,7 +58,7 @@ template <bool kLooked, bool kCounted>
             last_taken = name.taken;
             break;
         }
-        if constexpr (kCounted)
+        if constexpr (kNoted)
             if (kept == most_names) break;
     }
     return {lines, moved, kept, last_taken, held};
@@ -73,18 +72,11 @@ ShortLinesPut put_short_lines(FileChannel& list, BufferedLines& lines, const Sho
     std::uint8_t* const line_ends = list.line_ends.data() + list.position;
     const std::size_t list_room = list.capacity - list.position;
     const std::size_t bound = std::min(list_room, asked.most_bytes);
-    const unsigned first_plain = asked.first_plain_byte;
     const std::uint8_t stamp = list.line_end_stamp;
-    Copied copied;
-    if (asked.lengths != nullptr)
-        copied = first_plain != 0 ? copy_names<true, true>(lines, rule, list_bytes, line_ends, stamp, bound, first_plain,
-                                                            asked.most_names, asked.lengths)
-                                  : copy_names<false, true>(lines, rule, list_bytes, line_ends, stamp, bound, 0,
-                                                             asked.most_names, asked.lengths);
-    else
-        copied = first_plain != 0
-                     ? copy_names<true, false>(lines, rule, list_bytes, line_ends, stamp, bound, first_plain, 0, nullptr)
-                     : copy_names<false, false>(lines, rule, list_bytes, line_ends, stamp, bound, 0, 0, nullptr);
+    const Copied copied =
+        asked.lengths != nullptr
+            ? copy_names<true>(lines, rule, list_bytes, line_ends, stamp, bound, asked.most_names, asked.lengths)
+            : copy_names<false>(lines, rule, list_bytes, line_ends, stamp, bound, 0, nullptr);
     lines = copied.lines;
     lines.channel->position = lines.at;
     const std::size_t over_edge = copied.moved > list_room ? copied.last_taken : 0;

@@ -47,16 +47,15 @@ using ShortLineRule = std::array<ShortLine, (kPeriodLook + 1) << kSizeShift>;
 
 // What put_short_lines is asked to do besides putting names: stop once a
 // name ends past `most_bytes` from the buffer's place (the list buffer's
-// capacity is a bound of its own), after `most_names` names (0: no such
-// bound), and at a name holding a byte below `first_plain_byte` (0: none
-// looked for); and note each name's length in `lengths`, which has room
-// for most_names of them, when it is given.
+// capacity is a bound of its own); and when `lengths` is given (with room
+// for most_names of them), note each name's length there, stop after
+// `most_names` names and at a name holding a byte below the blank.
 struct ShortLinesAsked {
     std::size_t most_bytes = 0;
     std::size_t most_names = 0;
-    unsigned first_plain_byte = 0;
     std::uint8_t* lengths = nullptr;
 };
+inline constexpr unsigned kBlank = 0x20;
 
 // What put_short_lines did.
 struct ShortLinesPut {
@@ -67,8 +66,9 @@ struct ShortLinesPut {
     // When the last name's line runs past the buffer's capacity, its bytes
     // with the CR LF, which write_over_edge finishes; else 0.
     std::size_t over_edge = 0;
-    // The name of the line taken last when it holds a byte below
-    // first_plain_byte: not put, left to the caller (empty when none).
+    // The name of the line taken last when it holds a byte below the
+    // blank, where those are looked for: not put, left to the caller
+    // (empty when none).
     core::TextView held;
 };
 

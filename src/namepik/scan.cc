@@ -71,7 +71,7 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
 // Whether show_line would keep every name of glyphs alone aside: a
 // kept name is at most kLongestName wide.
 bool takes_names_aside(const screen::Screen& screen) {
-    static_assert(kLongestName <= screen::kLinesAsideBlock);
+    static_assert(kLongestName <= screen::kLinesAsideBlock && channels::kBlank == screen::kFirstGlyphByte);
     return screen::takes_line_blocks_aside(screen);
 }
 
@@ -112,7 +112,7 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
     for (;;) {
         if (!screen::takes_plain_names(screen) || !channels::takes_short_line(list)) return;
         const channels::ShortLinesPut put =
-            put_names(run, list, lines, {screen::plain_names_room(screen), 0, 0, nullptr});
+            put_names(run, list, lines, {screen::plain_names_room(screen), 0, nullptr});
         screen::add_plain_names(screen, put.names.substr(0, put.names.size() - put.over_edge));
         if (put.over_edge == 0) return;
         finish_name_over_edge(run, list, put, [&](core::TextView last) { screen::add_plain_names(screen, last); });
@@ -133,7 +133,7 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
         if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return;
         const std::size_t names_asked = screen::names_before_draw(screen);
         const channels::ShortLinesPut put =
-            put_names(run, list, lines, {SIZE_MAX, names_asked, screen::kFirstGlyphByte, lengths.data()});
+            put_names(run, list, lines, {SIZE_MAX, names_asked, lengths.data()});
         // The last name, when it runs past the list buffer, is shown once
         // the full buffer is written out.
         const std::size_t shown_first = put.kept - (put.over_edge != 0 ? 1 : 0);
