@@ -26,16 +26,10 @@ void end_operation(Screen& screen);
 void model_show_text(Screen& screen, core::TextView text);
 void model_end_line(Screen& screen);
 void model_show_line(Screen& screen, core::TextView text);
-// The same for an output that draws frames: a line of glyphs shown from
-// the bottom row's first column, as every name of a scan is, is kept aside
-// until a frame or another operation needs the cells.
-void model_show_line_for_frames(Screen& screen, core::TextView text);
-// Whether a line would be kept aside, were it of glyphs alone and no
-// wider than the screen: the output draws frames and the print position
-// is at the region's bottom row, first column, after the first operation.
-bool takes_lines_aside(const Screen& screen);
-// Keeps such a line aside, counting its text and line end as two
-// operations, so that frames go on being drawn between them.
+// Keeps a line of glyphs aside, shown from the region's bottom row, first
+// column, for an output that draws frames (terminal_show_line): its text
+// and line end count as two operations, so that frames go on being drawn
+// between them.
 void keep_line_aside(Screen& screen, core::TextView text);
 // The same for `count` lines one after the other, each of at most
 // kLinesAsideBlock bytes, its CR LF after it in `texts`, where that many
@@ -44,9 +38,6 @@ void keep_line_aside(Screen& screen, core::TextView text);
 // earliest (before it, keeping each on its own would not tell it).
 inline constexpr std::size_t kLinesAsideBlock = 12;
 void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count);
-// Whether keep_lines_aside may be given lines now: they would be kept
-// aside, and the rows are as wide as its blocks.
-bool takes_line_blocks_aside(const Screen& screen);
 // Puts the lines kept aside into the cells; every operation on the model,
 // every flush and every change of the terminal does this first.
 void settle_lines(Screen& screen);
