@@ -55,10 +55,10 @@ struct FileChannel {
     // each byte, set on those that send a line to the exact reader; made
     // anew for each buffer that is read.
     std::unique_ptr<MarkWords[]> marks;
-    // The places of its CRs in order, ended by kNoReturnPlace; and the
+    // Its CR offsets in order, ended by kNoCrOffset; and the
     // last search for a stop: the first at or after stop_searched_from.
-    std::unique_ptr<std::uint32_t[]> return_places;
-    std::size_t returns_listed = 0;
+    std::unique_ptr<std::uint32_t[]> cr_offsets;
+    std::size_t crs_listed = 0;
     std::size_t stop_searched_from = 1, first_stop = 0;
     bool marks_current = false;
     core::Text prepared_path;

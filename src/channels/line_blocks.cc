@@ -25,45 +25,46 @@ constexpr bool is_dropped_or_end(unsigned char byte) { return byte == 0x00 || by
 // slow ones and the stops are told apart.
 struct LowWords {
     std::uint64_t lows = 0;
-    std::uint64_t returns = 0;
+    std::uint64_t crs = 0;
     std::uint64_t line_feeds = 0;
     std::uint64_t dropped_or_ends = 0;
 };
 
-// The marks' words one after the other, and the places of the CRs in
-// them. The slow bytes and the stops are told apart from the CRs and the
-// LFs right after one here, the same way for every kind of marking; a CR
-// at a word's end carries to the next. Four places are written for every word whatever it
-// holds, so that only a word with more CRs than that takes a branch of its
-// own; the ones past its CRs are written over by the next word's.
+// The marks' words one after the other, and the CR offsets in them. The
+// slow bytes and the stops are told apart from the CRs and the LFs right
+// after one here, the same way for every kind of marking; a CR at a
+// word's end carries to the next. Four offsets are written for every word
+// whatever it holds, so that only a word with more CRs than that takes a
+// branch of its own; the ones past its CRs are written over by the next
+// word's.
 struct MarkWriter {
     MarkWords* marks;
-    ReturnPlace* places;
+    CrOffset* cr_offsets;
     std::size_t listed = 0;
-    std::uint64_t carried_return = 0;
+    std::uint64_t carried_cr = 0;
 
     [[gnu::always_inline]] void put(std::size_t word, LowWords low) {
-        std::uint64_t after_return = low.returns << 1 | carried_return;
-        marks[word] = {low.lows & ~low.returns & ~(low.line_feeds & after_return),
-                       low.dropped_or_ends | (low.line_feeds & ~after_return)};
-        carried_return = low.returns >> 63;
-        std::uint64_t returns = low.returns;
+        std::uint64_t after_cr = low.crs << 1 | carried_cr;
+        marks[word] = {low.lows & ~low.crs & ~(low.line_feeds & after_cr),
+                       low.dropped_or_ends | (low.line_feeds & ~after_cr)};
+        carried_cr = low.crs >> 63;
+        std::uint64_t crs = low.crs;
         const auto start = static_cast<unsigned>(word * 64);
-        const auto found = static_cast<std::size_t>(std::popcount(returns));
-        auto list = [&](std::size_t place) {
-            places[place] = static_cast<ReturnPlace>(start + static_cast<unsigned>(std::countr_zero(returns)));
-            returns &= returns - 1;
+        const auto found = static_cast<std::size_t>(std::popcount(crs));
+        auto list = [&](std::size_t index) {
+            cr_offsets[index] = static_cast<CrOffset>(start + static_cast<unsigned>(std::countr_zero(crs)));
+            crs &= crs - 1;
         };
-        for (std::size_t place = listed; place < listed + 4; ++place) list(place);
-        for (std::size_t place = listed + 4; place < listed + found; ++place) list(place);
+        for (std::size_t index = listed; index < listed + 4; ++index) list(index);
+        for (std::size_t index = listed + 4; index < listed + found; ++index) list(index);
         listed += found;
     }
     // After the last word, a word with every mark set, so that a search
-    // for the next stop always ends inside the marks; kNoReturnPlace
-    // ends the places.
+    // for the next stop always ends inside the marks; kNoCrOffset
+    // ends the CR offsets.
     [[gnu::always_inline]] std::size_t finish(std::size_t words) {
         marks[words] = {~std::uint64_t{0}, ~std::uint64_t{0}};
-        places[listed] = kNoReturnPlace;
+        cr_offsets[listed] = kNoCrOffset;
         return listed;
     }
 };
@@ -76,9 +77,9 @@ struct LastWord {
 };
 
 template <typename MarkWord>
-std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places,
+std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets,
                      MarkWord mark_word) {
-    MarkWriter writer{marks, places};
+    MarkWriter writer{marks, cr_offsets};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word(bytes + word * 64));
     writer.put(fill / 64, mark_word(LastWord(bytes, fill).bytes));
     return writer.finish(fill / 64 + 1);
@@ -88,7 +89,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     LowWords low;
     for (unsigned i = 0; i < 64; ++i) {
         low.lows |= std::uint64_t{is_low(bytes[i])} << i;
-        low.returns |= std::uint64_t{bytes[i] == kCarriageReturn} << i;
+        low.crs |= std::uint64_t{bytes[i] == kCarriageReturn} << i;
         low.line_feeds |= std::uint64_t{bytes[i] == kLineFeed} << i;
         low.dropped_or_ends |= std::uint64_t{is_dropped_or_end(bytes[i])} << i;
     }
@@ -116,7 +117,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     LowWords parts[4] = {mark_sixteen(bytes, 0), mark_sixteen(bytes, 1), mark_sixteen(bytes, 2),
                          mark_sixteen(bytes, 3)};
     return {parts[0].lows | parts[1].lows | parts[2].lows | parts[3].lows,
-            parts[0].returns | parts[1].returns | parts[2].returns | parts[3].returns,
+            parts[0].crs | parts[1].crs | parts[2].crs | parts[3].crs,
             parts[0].line_feeds | parts[1].line_feeds | parts[2].line_feeds | parts[3].line_feeds,
             parts[0].dropped_or_ends | parts[1].dropped_or_ends | parts[2].dropped_or_ends | parts[3].dropped_or_ends};
 }
@@ -143,7 +144,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 
 [[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_word_in_wide_vectors(const unsigned char* word) {
     LowWords first = mark_thirty_two(word, 0), second = mark_thirty_two(word, 1);
-    return {first.lows | second.lows, first.returns | second.returns, first.line_feeds | second.line_feeds,
+    return {first.lows | second.lows, first.crs | second.crs, first.line_feeds | second.line_feeds,
             first.dropped_or_ends | second.dropped_or_ends};
 }
 
@@ -151,8 +152,8 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 // these, so that the marking is made for them.
 [[gnu::target("avx2,popcnt,bmi")]] std::size_t mark_bytes_in_wide_vectors_here(const unsigned char* bytes,
                                                                              std::size_t fill, MarkWords* marks,
-                                                                             ReturnPlace* places) {
-    MarkWriter writer{marks, places};
+                                                                             CrOffset* cr_offsets) {
+    MarkWriter writer{marks, cr_offsets};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_wide_vectors(bytes + word * 64));
     writer.put(fill / 64, mark_word_in_wide_vectors(LastWord(bytes, fill).bytes));
     return writer.finish(fill / 64 + 1);
@@ -170,8 +171,8 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 
 [[gnu::target("avx512bw,popcnt,bmi")]] std::size_t mark_bytes_in_widest_vectors_here(const unsigned char* bytes,
                                                                                    std::size_t fill, MarkWords* marks,
-                                                                                   ReturnPlace* places) {
-    MarkWriter writer{marks, places};
+                                                                                   CrOffset* cr_offsets) {
+    MarkWriter writer{marks, cr_offsets};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_widest_vectors(bytes + word * 64));
     writer.put(fill / 64, mark_word_in_widest_vectors(LastWord(bytes, fill).bytes));
     return writer.finish(fill / 64 + 1);
@@ -179,26 +180,26 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 #endif
 
 // Where the processor has no 64-byte vectors this is never called.
-std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places) {
+std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets) {
 #if defined(NAMEPIK_WIDE_MARKS)
-    return mark_bytes_in_widest_vectors_here(bytes, fill, marks, places);
+    return mark_bytes_in_widest_vectors_here(bytes, fill, marks, cr_offsets);
 #else
-    return mark_bytes_in_vectors(bytes, fill, marks, places);
+    return mark_bytes_in_vectors(bytes, fill, marks, cr_offsets);
 #endif
 }
 
 }  // namespace
 
 std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                  ReturnPlace* places) {
-    return mark_all(bytes, fill, marks, places, [](const unsigned char* word) { return mark_word_one_by_one(word); });
+                                  CrOffset* cr_offsets) {
+    return mark_all(bytes, fill, marks, cr_offsets, [](const unsigned char* word) { return mark_word_one_by_one(word); });
 }
 
-std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places) {
+std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets) {
 #if defined(__SSE2__)
-    return mark_all(bytes, fill, marks, places, [](const unsigned char* word) { return mark_word_in_vectors(word); });
+    return mark_all(bytes, fill, marks, cr_offsets, [](const unsigned char* word) { return mark_word_in_vectors(word); });
 #else
-    return mark_bytes_one_by_one(bytes, fill, marks, places);
+    return mark_bytes_one_by_one(bytes, fill, marks, cr_offsets);
 #endif
 }
 
@@ -220,21 +221,21 @@ bool has_widest_vectors() { return false; }
 
 // Each way falls back on the narrower one where the processor lacks it.
 std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                       ReturnPlace* places) {
+                                       CrOffset* cr_offsets) {
 #if defined(NAMEPIK_WIDE_MARKS)
-    if (has_wide_vectors()) return mark_bytes_in_wide_vectors_here(bytes, fill, marks, places);
+    if (has_wide_vectors()) return mark_bytes_in_wide_vectors_here(bytes, fill, marks, cr_offsets);
 #endif
-    return mark_bytes_in_vectors(bytes, fill, marks, places);
+    return mark_bytes_in_vectors(bytes, fill, marks, cr_offsets);
 }
 
 std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                         ReturnPlace* places) {
-    return has_widest_vectors() ? mark_widest_here(bytes, fill, marks, places)
-                                : mark_bytes_in_wide_vectors(bytes, fill, marks, places);
+                                         CrOffset* cr_offsets) {
+    return has_widest_vectors() ? mark_widest_here(bytes, fill, marks, cr_offsets)
+                                : mark_bytes_in_wide_vectors(bytes, fill, marks, cr_offsets);
 }
 
-std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places) {
-    return mark_bytes_in_widest_vectors(bytes, fill, marks, places);
+std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets) {
+    return mark_bytes_in_widest_vectors(bytes, fill, marks, cr_offsets);
 }
 
 std::size_t first_stop_from(FileChannel& channel, std::size_t at) {
@@ -255,8 +256,8 @@ bool mark_buffer(FileChannel& channel) {
         // Without the memory for them every line is simply read byte by
         // byte.
         channel.marks.reset(new (std::nothrow) MarkWords[marked_words(channel.capacity)]);
-        channel.return_places.reset(new (std::nothrow) ReturnPlace[channel.capacity + kPlacesSlack]);
-        if (!channel.marks || !channel.return_places) {
+        channel.cr_offsets.reset(new (std::nothrow) CrOffset[channel.capacity + kCrOffsetsSlack]);
+        if (!channel.marks || !channel.cr_offsets) {
             channel.marks.reset();
             return false;
         }
@@ -265,7 +266,7 @@ bool mark_buffer(FileChannel& channel) {
     // the fill: those are made NULs, so that the look always finds the
     // same there.
     std::memset(channel.buffer.get() + channel.fill, 0, kBufferSlack);
-    channel.returns_listed = mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get(), channel.return_places.get());
+    channel.crs_listed = mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get(), channel.cr_offsets.get());
     channel.stop_searched_from = 1;
     channel.first_stop = 0;
     channel.marks_current = true;

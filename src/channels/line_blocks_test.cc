@@ -16,11 +16,11 @@ namespace channels {
 namespace {
 
 using Marks = std::vector<MarkWords>;
-using Places = std::vector<ReturnPlace>;
+using CrOffsets = std::vector<CrOffset>;
 
-Places operator+(Places places, ReturnPlace last) {
-    places.push_back(last);
-    return places;
+CrOffsets operator+(CrOffsets cr_offsets, CrOffset last) {
+    cr_offsets.push_back(last);
+    return cr_offsets;
 }
 
 bool marked(std::uint64_t word, std::size_t at) { return (word >> (at % 64)) & 1; }
@@ -31,8 +31,8 @@ bool marked(std::uint64_t word, std::size_t at) { return (word >> (at % 64)) & 1
 bool odd_by_rule(const std::vector<unsigned char>& bytes, std::size_t fill, std::size_t place) {
     if (place >= fill) return true;
     unsigned char byte = bytes[place];
-    bool after_return = place > 0 && bytes[place - 1] == 0x0D;
-    return byte <= 0x1A && byte != 0x0D && !(byte == 0x0A && after_return);
+    bool after_cr = place > 0 && bytes[place - 1] == 0x0D;
+    return byte <= 0x1A && byte != 0x0D && !(byte == 0x0A && after_cr);
 }
 
 // Each way of marking against the rule itself, for every size around the
@@ -44,25 +44,25 @@ TEST(LineBlocks, MarksEveryWayAreTheRule) {
     for (std::size_t fill = 0; fill <= 160; ++fill) {
         for (unsigned char byte : bytes_to_place) {
             for (std::size_t at = 0; at < std::max<std::size_t>(fill, 1); ++at) {
-                for (bool after_return : {false, true}) {
+                for (bool after_cr : {false, true}) {
                     std::vector<unsigned char> bytes(fill + 64, 'A');
                     if (at < fill) bytes[at] = byte;
-                    if (after_return && at > 0 && at <= fill) bytes[at - 1] = 0x0D;
+                    if (after_cr && at > 0 && at <= fill) bytes[at - 1] = 0x0D;
                     Marks one(marked_words(fill), {0x5555});
                     Marks vectors = one, wide = one, widest = one;
-                    Places places[4];
-                    for (Places& way : places) way.assign(fill + kPlacesSlack, 0x5555);
-                    std::size_t listed[4] = {mark_bytes_one_by_one(bytes.data(), fill, one.data(), places[0].data()),
-                                             mark_bytes_in_vectors(bytes.data(), fill, vectors.data(), places[1].data()),
-                                             mark_bytes_in_wide_vectors(bytes.data(), fill, wide.data(), places[2].data()),
-                                             mark_bytes_in_widest_vectors(bytes.data(), fill, widest.data(), places[3].data())};
-                    Places returns;
+                    CrOffsets cr_offsets[4];
+                    for (CrOffsets& way : cr_offsets) way.assign(fill + kCrOffsetsSlack, 0x5555);
+                    std::size_t listed[4] = {mark_bytes_one_by_one(bytes.data(), fill, one.data(), cr_offsets[0].data()),
+                                             mark_bytes_in_vectors(bytes.data(), fill, vectors.data(), cr_offsets[1].data()),
+                                             mark_bytes_in_wide_vectors(bytes.data(), fill, wide.data(), cr_offsets[2].data()),
+                                             mark_bytes_in_widest_vectors(bytes.data(), fill, widest.data(), cr_offsets[3].data())};
+                    CrOffsets crs;
                     for (std::size_t place = 0; place < fill; ++place)
-                        if (bytes[place] == 0x0D) returns.push_back(static_cast<ReturnPlace>(place));
+                        if (bytes[place] == 0x0D) crs.push_back(static_cast<CrOffset>(place));
                     for (int way = 0; way < 4; ++way) {
-                        ASSERT_EQ(listed[way], returns.size()) << "fill " << fill << " byte " << int(byte) << " at " << at;
-                        ASSERT_EQ(Places(places[way].begin(), places[way].begin() + listed[way] + 1),
-                                  returns + kNoReturnPlace)
+                        ASSERT_EQ(listed[way], crs.size()) << "fill " << fill << " byte " << int(byte) << " at " << at;
+                        ASSERT_EQ(CrOffsets(cr_offsets[way].begin(), cr_offsets[way].begin() + listed[way] + 1),
+                                  crs + kNoCrOffset)
                             << "fill " << fill << " byte " << int(byte) << " at " << at;
                     }
                     for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
@@ -88,8 +88,8 @@ TEST(LineBlocks, StopsEveryWayAreTheRule) {
     auto stop_by_rule = [](const std::vector<unsigned char>& bytes, std::size_t fill, std::size_t place) {
         if (place >= fill) return true;
         const unsigned char byte = bytes[place];
-        const bool after_return = place > 0 && bytes[place - 1] == 0x0D;
-        return byte == 0x00 || byte == 0x1A || (byte == 0x0A && !after_return);
+        const bool after_cr = place > 0 && bytes[place - 1] == 0x0D;
+        return byte == 0x00 || byte == 0x1A || (byte == 0x0A && !after_cr);
     };
     std::vector<std::vector<unsigned char>> inputs;
     for (unsigned byte = 0; byte <= 0x1B; ++byte)
@@ -113,11 +113,11 @@ TEST(LineBlocks, StopsEveryWayAreTheRule) {
             bytes.resize(input.size() + 64, 'A');
             Marks ways[4];
             for (Marks& marks : ways) marks.assign(marked_words(fill), {0x5555, 0x5555});
-            Places places(fill + kPlacesSlack);
-            mark_bytes_one_by_one(bytes.data(), fill, ways[0].data(), places.data());
-            mark_bytes_in_vectors(bytes.data(), fill, ways[1].data(), places.data());
-            mark_bytes_in_wide_vectors(bytes.data(), fill, ways[2].data(), places.data());
-            mark_bytes_in_widest_vectors(bytes.data(), fill, ways[3].data(), places.data());
+            CrOffsets cr_offsets(fill + kCrOffsetsSlack);
+            mark_bytes_one_by_one(bytes.data(), fill, ways[0].data(), cr_offsets.data());
+            mark_bytes_in_vectors(bytes.data(), fill, ways[1].data(), cr_offsets.data());
+            mark_bytes_in_wide_vectors(bytes.data(), fill, ways[2].data(), cr_offsets.data());
+            mark_bytes_in_widest_vectors(bytes.data(), fill, ways[3].data(), cr_offsets.data());
             for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
                 const bool last = place / 64 + 1 == marked_words(fill);
                 const bool stop = last || stop_by_rule(bytes, fill, place);
