@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   " period " + std::to_string(one_by_one.lines[i].period) + ": " + about);
     check(in_blocks.reads == one_by_one.reads, "the reads differ: " + about);
 
-    std::vector<channels::MarkWords> marks[4];
+    std::vector<channels::MarkWord> marks[4];
     std::vector<channels::CrOffset> cr_offsets[4];
     std::size_t listed[4];
     for (int way = 0; way < 4; ++way) {

@@ -34,7 +34,7 @@ enum class Kind { kFile, kKeyboard, kSerialPort };
 // marks may hold: the ones read_line does not store as they stand. The
 // lines are cut at the stops alone; the tests hold every way of marking
 // to the same slow bytes too.
-struct MarkWords {
+struct MarkWord {
     std::uint64_t odd = 0;
     std::uint64_t stop = 0;
 };
@@ -54,7 +54,7 @@ struct FileChannel {
     // Reading a disk file a buffer at a time (line_blocks.h): a bit for
     // each byte, set on those that send a line to the exact reader; made
     // anew for each buffer that is read.
-    std::unique_ptr<MarkWords[]> marks;
+    std::unique_ptr<MarkWord[]> marks;
     // Its CR offsets in order, ended by kNoCrOffset; and the
     // last search for a stop: the first at or after stop_searched_from.
     std::unique_ptr<std::uint32_t[]> cr_offsets;

@@ -38,7 +38,7 @@ struct LowWords {
 // branch of its own; the ones past its CRs are written over by the next
 // word's.
 struct MarkWriter {
-    MarkWords* marks;
+    MarkWord* marks;
     CrOffset* cr_offsets;
     std::size_t listed = 0;
     std::uint64_t carried_cr = 0;
@@ -76,9 +76,9 @@ struct LastWord {
     LastWord(const unsigned char* buffer, std::size_t fill) { std::memcpy(bytes, buffer + fill / 64 * 64, fill % 64); }
 };
 
-template <typename MarkWord>
-std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets,
-                     MarkWord mark_word) {
+template <typename WordMarker>
+std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets,
+                     WordMarker mark_word) {
     MarkWriter writer{marks, cr_offsets};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word(bytes + word * 64));
     writer.put(fill / 64, mark_word(LastWord(bytes, fill).bytes));
@@ -151,7 +151,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 // mark_all written out inside a function for the processors that have
 // these, so that the marking is made for them.
 [[gnu::target("avx2,popcnt,bmi")]] std::size_t mark_bytes_in_wide_vectors_here(const unsigned char* bytes,
-                                                                             std::size_t fill, MarkWords* marks,
+                                                                             std::size_t fill, MarkWord* marks,
                                                                              CrOffset* cr_offsets) {
     MarkWriter writer{marks, cr_offsets};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_wide_vectors(bytes + word * 64));
@@ -170,7 +170,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 }
 
 [[gnu::target("avx512bw,popcnt,bmi")]] std::size_t mark_bytes_in_widest_vectors_here(const unsigned char* bytes,
-                                                                                   std::size_t fill, MarkWords* marks,
+                                                                                   std::size_t fill, MarkWord* marks,
                                                                                    CrOffset* cr_offsets) {
     MarkWriter writer{marks, cr_offsets};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_widest_vectors(bytes + word * 64));
@@ -180,7 +180,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 #endif
 
 // Where the processor has no 64-byte vectors this is never called.
-std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets) {
+std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets) {
 #if defined(NAMEPIK_WIDE_MARKS)
     return mark_bytes_in_widest_vectors_here(bytes, fill, marks, cr_offsets);
 #else
@@ -190,12 +190,12 @@ std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkW
 
 }  // namespace
 
-std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
                                   CrOffset* cr_offsets) {
     return mark_all(bytes, fill, marks, cr_offsets, [](const unsigned char* word) { return mark_word_one_by_one(word); });
 }
 
-std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets) {
+std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets) {
 #if defined(__SSE2__)
     return mark_all(bytes, fill, marks, cr_offsets, [](const unsigned char* word) { return mark_word_in_vectors(word); });
 #else
@@ -220,7 +220,7 @@ bool has_widest_vectors() { return false; }
 #endif
 
 // Each way falls back on the narrower one where the processor lacks it.
-std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
                                        CrOffset* cr_offsets) {
 #if defined(NAMEPIK_WIDE_MARKS)
     if (has_wide_vectors()) return mark_bytes_in_wide_vectors_here(bytes, fill, marks, cr_offsets);
@@ -228,19 +228,19 @@ std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t f
     return mark_bytes_in_vectors(bytes, fill, marks, cr_offsets);
 }
 
-std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
                                          CrOffset* cr_offsets) {
     return has_widest_vectors() ? mark_widest_here(bytes, fill, marks, cr_offsets)
                                 : mark_bytes_in_wide_vectors(bytes, fill, marks, cr_offsets);
 }
 
-std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets) {
+std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets) {
     return mark_bytes_in_widest_vectors(bytes, fill, marks, cr_offsets);
 }
 
 std::size_t first_stop_from(FileChannel& channel, std::size_t at) {
     if (at >= channel.stop_searched_from && at <= channel.first_stop) return channel.first_stop;
-    const MarkWords* word = &channel.marks[at / 64];
+    const MarkWord* word = &channel.marks[at / 64];
     std::uint64_t stop = word->stop & (~std::uint64_t{0} << (at % 64));
     // The word after the last has every mark set.
     while (stop == 0) stop = (++word)->stop;
@@ -255,7 +255,7 @@ bool mark_buffer(FileChannel& channel) {
         // For the buffer's whole capacity, once: no read fills more.
         // Without the memory for them every line is simply read byte by
         // byte.
-        channel.marks.reset(new (std::nothrow) MarkWords[marked_words(channel.capacity)]);
+        channel.marks.reset(new (std::nothrow) MarkWord[marked_words(channel.capacity)]);
         channel.cr_offsets.reset(new (std::nothrow) CrOffset[channel.capacity + kCrOffsetsSlack]);
         if (!channel.marks || !channel.cr_offsets) {
             channel.marks.reset();

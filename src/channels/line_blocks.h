@@ -39,7 +39,7 @@ using CrOffset = std::uint32_t;
 inline constexpr CrOffset kNoCrOffset = ~CrOffset{0};
 static_assert(kReadingBufferBytes < kNoCrOffset);
 
-// The marks of bytes[0, fill), a MarkWords for each 64 bytes. Odd are the
+// The marks of bytes[0, fill), a MarkWord for each 64 bytes. Odd are the
 // bytes from 00h to 1Ah but the CRs and the LFs right after a CR, and every
 // place from `fill` up to the end of the words; stops are the NULs, the
 // end-of-file marks and the other LFs among them, and every place from
@@ -49,17 +49,17 @@ static_assert(kReadingBufferBytes < kNoCrOffset);
 // CRs; gives the number of CRs.
 constexpr std::size_t marked_words(std::size_t fill) { return fill / 64 + 2; }
 inline constexpr std::size_t kCrOffsetsSlack = 8;
-std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets);
+std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets);
 // The same marks made one byte at a time, with 16-byte vectors where the
 // machine has them, with 32-byte ones where the processor has them too
 // (else as with 16), and with 64-byte ones where it has those (else as
 // with 32): all for the tests, which hold them equal. mark_bytes takes the
 // widest.
-std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets);
-std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, CrOffset* cr_offsets);
-std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets);
+std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets);
+std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
                                        CrOffset* cr_offsets);
-std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
+std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
                                          CrOffset* cr_offsets);
 bool has_wide_vectors();
 bool has_widest_vectors();

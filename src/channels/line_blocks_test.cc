@@ -15,7 +15,7 @@
 namespace channels {
 namespace {
 
-using Marks = std::vector<MarkWords>;
+using Marks = std::vector<MarkWord>;
 using CrOffsets = std::vector<CrOffset>;
 
 CrOffsets operator+(CrOffsets cr_offsets, CrOffset last) {
@@ -201,7 +201,7 @@ TEST_F(TwoReaders, EveryKindOfLineAtEveryReadEdge) {
 // line without a CR over several words; then the same with an odd byte
 // at every place of one line, and with lines that just fit or just
 // outgrow the text memory wherever the buffer's start is.
-TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarksWords) {
+TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarkWords) {
     std::string bytes;
     for (std::size_t length = 0; length <= 200; ++length) bytes += std::string(length, 'N') + (length % 3 ? "\r\n" : "\r");
     bytes += std::string(300, 'W') + "\r\nA.TXT\r\n";
