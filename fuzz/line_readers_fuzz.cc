@@ -2,7 +2,8 @@
 // sizes: every line read one by one with read_line, and as the scan reads
 // them, a buffer's whole lines cut from its marks. The lines, each one's
 // first period, the error a run ends with and the reads made must be the
-// same; the marks made one byte at a time and in vectors must be equal.
+// same; the stops and CR offsets marked one byte at a time and in vectors
+// must be equal.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     listed[3] = channels::mark_bytes_in_widest_vectors(bytes, source.size(), marks[3].data(), cr_offsets[3].data());
     for (int way = 1; way < 4; ++way) {
         for (std::size_t word = 0; word < marks[0].size(); ++word)
-            check(marks[way][word].odd == marks[0][word].odd, "the marks differ: " + about);
+            check(marks[way][word].stop == marks[0][word].stop, "the stops differ: " + about);
         check(listed[way] == listed[0] && std::equal(cr_offsets[way].begin(), cr_offsets[way].begin() + listed[0] + 1,
                                                      cr_offsets[0].begin()),
               "the CR offsets differ: " + about);

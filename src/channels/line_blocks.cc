@@ -15,28 +15,22 @@
 namespace channels {
 namespace {
 
-// Every byte up to the end-of-file mark is looked at: one comparison finds
-// the slow bytes, and two more the NULs and end-of-file marks among them.
-constexpr unsigned char kHighestLow = 0x1A;
-constexpr bool is_low(unsigned char byte) { return byte <= kHighestLow; }
 constexpr bool is_dropped_or_end(unsigned char byte) { return byte == 0x00 || byte == kEndOfFileMark; }
 
-// A word's low bytes, CRs, LFs, NULs and end-of-file marks, before the
-// slow ones and the stops are told apart.
+// A word's CRs, LFs, NULs and end-of-file marks, before the stops are
+// told apart.
 struct LowWords {
-    std::uint64_t lows = 0;
     std::uint64_t crs = 0;
     std::uint64_t line_feeds = 0;
     std::uint64_t dropped_or_ends = 0;
 };
 
-// The marks' words one after the other, and the CR offsets in them. The
-// slow bytes and the stops are told apart from the CRs and the LFs right
-// after one here, the same way for every kind of marking; a CR at a
-// word's end carries to the next. Four offsets are written for every word
-// whatever it holds, so that only a word with more CRs than that takes a
-// branch of its own; the ones past its CRs are written over by the next
-// word's.
+// The marks' words one after the other, and the CR offsets in them. An
+// LF right after a CR is no stop; that is settled here, the same way for
+// every kind of marking, and a CR at a word's end carries to the next.
+// Four offsets are written for every word whatever it holds, so that only
+// a word with more CRs than that takes a branch of its own; the ones past
+// its CRs are written over by the next word's.
 struct MarkWriter {
     MarkWord* marks;
     CrOffset* cr_offsets;
@@ -45,8 +39,7 @@ struct MarkWriter {
 
     [[gnu::always_inline]] void put(std::size_t word, LowWords low) {
         std::uint64_t after_cr = low.crs << 1 | carried_cr;
-        marks[word] = {low.lows & ~low.crs & ~(low.line_feeds & after_cr),
-                       low.dropped_or_ends | (low.line_feeds & ~after_cr)};
+        marks[word] = {low.dropped_or_ends | (low.line_feeds & ~after_cr)};
         carried_cr = low.crs >> 63;
         std::uint64_t crs = low.crs;
         const auto start = static_cast<unsigned>(word * 64);
@@ -63,14 +56,14 @@ struct MarkWriter {
     // for the next stop always ends inside the marks; kNoCrOffset
     // ends the CR offsets.
     [[gnu::always_inline]] std::size_t finish(std::size_t words) {
-        marks[words] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+        marks[words] = {~std::uint64_t{0}};
         cr_offsets[listed] = kNoCrOffset;
         return listed;
     }
 };
 
 // Bytes past the fill are NULs in the last word's copy, so that they are
-// slow bytes and stops with no test of their own.
+// stops with no test of their own.
 struct LastWord {
     unsigned char bytes[64] = {};
     LastWord(const unsigned char* buffer, std::size_t fill) { std::memcpy(bytes, buffer + fill / 64 * 64, fill % 64); }
@@ -88,7 +81,6 @@ std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWord* mar
 LowWords mark_word_one_by_one(const unsigned char* bytes) {
     LowWords low;
     for (unsigned i = 0; i < 64; ++i) {
-        low.lows |= std::uint64_t{is_low(bytes[i])} << i;
         low.crs |= std::uint64_t{bytes[i] == kCarriageReturn} << i;
         low.line_feeds |= std::uint64_t{bytes[i] == kLineFeed} << i;
         low.dropped_or_ends |= std::uint64_t{is_dropped_or_end(bytes[i])} << i;
@@ -100,7 +92,6 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 // Sixteen bytes' marks, placed at `part` sixteens into the words.
 [[gnu::always_inline]] inline LowWords mark_sixteen(const unsigned char* bytes, unsigned part) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(static_cast<char>(kHighestLow))), block);
     __m128i carriage_return = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn)));
     __m128i line_feed = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kLineFeed)));
     __m128i dropped_or_end = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
@@ -108,7 +99,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     auto placed = [part](__m128i found) {
         return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found))} << (16 * part);
     };
-    return {placed(low), placed(carriage_return), placed(line_feed), placed(dropped_or_end)};
+    return {placed(carriage_return), placed(line_feed), placed(dropped_or_end)};
 }
 
 // Written out four times rather than looped, which a compiler may leave
@@ -116,8 +107,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 [[gnu::always_inline]] inline LowWords mark_word_in_vectors(const unsigned char* bytes) {
     LowWords parts[4] = {mark_sixteen(bytes, 0), mark_sixteen(bytes, 1), mark_sixteen(bytes, 2),
                          mark_sixteen(bytes, 3)};
-    return {parts[0].lows | parts[1].lows | parts[2].lows | parts[3].lows,
-            parts[0].crs | parts[1].crs | parts[2].crs | parts[3].crs,
+    return {parts[0].crs | parts[1].crs | parts[2].crs | parts[3].crs,
             parts[0].line_feeds | parts[1].line_feeds | parts[2].line_feeds | parts[3].line_feeds,
             parts[0].dropped_or_ends | parts[1].dropped_or_ends | parts[2].dropped_or_ends | parts[3].dropped_or_ends};
 }
@@ -133,18 +123,17 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 [[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_thirty_two(const unsigned char* bytes,
                                                                              unsigned part) {
     __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
-    __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(static_cast<char>(kHighestLow))), block);
     __m256i carriage_return = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kCarriageReturn)));
     __m256i line_feed = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kLineFeed)));
     __m256i dropped_or_end = _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_setzero_si256()),
                                              _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kEndOfFileMark))));
-    return {placed_thirty_two(low, part), placed_thirty_two(carriage_return, part), placed_thirty_two(line_feed, part),
+    return {placed_thirty_two(carriage_return, part), placed_thirty_two(line_feed, part),
             placed_thirty_two(dropped_or_end, part)};
 }
 
 [[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_word_in_wide_vectors(const unsigned char* word) {
     LowWords first = mark_thirty_two(word, 0), second = mark_thirty_two(word, 1);
-    return {first.lows | second.lows, first.crs | second.crs, first.line_feeds | second.line_feeds,
+    return {first.crs | second.crs, first.line_feeds | second.line_feeds,
             first.dropped_or_ends | second.dropped_or_ends};
 }
 
@@ -162,8 +151,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 // And with 64-byte vectors, whose comparisons give the words themselves.
 [[gnu::target("avx512bw,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_word_in_widest_vectors(const unsigned char* word) {
     __m512i block = _mm512_loadu_si512(word);
-    return {_mm512_cmple_epu8_mask(block, _mm512_set1_epi8(static_cast<char>(kHighestLow))),
-            _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kCarriageReturn))),
+    return {_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kCarriageReturn))),
             _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kLineFeed))),
             _mm512_cmpeq_epi8_mask(block, _mm512_setzero_si512()) |
                 _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kEndOfFileMark)))};

@@ -1,15 +1,14 @@
 // A disk file's lines a whole buffer at a time. One pass over a buffer
-// just read marks its slow bytes (those from 00h to 1Ah but a CR and an LF
-// right after a CR), among them its stops (NUL, the end-of-file mark and
-// those LFs: read_line drops them, ends the file or may not end the line
-// at the next CR), and lists the CR offsets; the lines that lie whole in
-// the buffer are then cut at the listed CRs one after the other, and each
-// one's first period found with one look at its first bytes. Every other
-// slow byte (a tab, say) read_line stores as it stands, so a line may hold
-// it. A line the marks cannot settle (one that holds a stop, or that runs
-// past the buffer, or whose CR is the buffer's last byte) is left for
-// read_line, which takes it byte by byte: the lines given here are exactly
-// the ones that taking every byte would give.
+// just read marks its stops (NUL, the end-of-file mark and an LF not right
+// after a CR: read_line drops them, ends the file there or may not end the
+// line at the next CR) and lists the CR offsets; the lines that lie whole
+// in the buffer are then cut at the listed CRs one after the other, and
+// each one's first period found with one look at its first bytes. Any
+// other byte below 1Bh (a tab, say) read_line stores as it stands, so a
+// line given here may hold it. A line the marks cannot settle (one that
+// holds a stop, or that runs past the buffer, or whose CR is the buffer's
+// last byte) is left for read_line, which takes it byte by byte: the
+// lines given here are exactly the ones that taking every byte would give.
 #pragma once
 
 #include <algorithm>
@@ -39,11 +38,10 @@ using CrOffset = std::uint32_t;
 inline constexpr CrOffset kNoCrOffset = ~CrOffset{0};
 static_assert(kReadingBufferBytes < kNoCrOffset);
 
-// The marks of bytes[0, fill), a MarkWord for each 64 bytes. Odd are the
-// bytes from 00h to 1Ah but the CRs and the LFs right after a CR, and every
-// place from `fill` up to the end of the words; stops are the NULs, the
-// end-of-file marks and the other LFs among them, and every place from
-// `fill` up; the word after the last one has every mark set. `marks` holds
+// The marks of bytes[0, fill), a MarkWord for each 64 bytes. The stops
+// are the NULs, the end-of-file marks and the LFs but those right after a
+// CR, and every place from `fill` up to the end of the words; the word
+// after the last one has every mark set. `marks` holds
 // marked_words(fill) words. The CR offsets go to `cr_offsets` in order,
 // ended by kNoCrOffset, which needs room for kCrOffsetsSlack more than the
 // CRs; gives the number of CRs.
