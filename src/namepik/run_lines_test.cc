@@ -221,7 +221,7 @@ TEST_F(RunLines, SlowBytesAroundNamesWhereverTheReadsEnd) {
 // On screens that draw frames, names kept aside by the loop over a read
 // buffer and names shown one by one give the same frame at every point a
 // frame is drawn, and the same screen at the end: random listings with
-// names holding bytes that act (which the loop leaves to the line-by-line
+// names holding control bytes (which the loop leaves to the line-by-line
 // way), names around a full read buffer's edge, and screens where a name
 // just fits the row, is too wide for it, or the region is short.
 TEST_F(RunLines, FramesWhereverTheReadsEnd) {

@@ -144,8 +144,8 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
             });
             continue;
         }
-        if (!put.held.empty()) {
-            keep_name(run, list, put.held);
+        if (!put.with_control_byte.empty()) {
+            keep_name(run, list, put.with_control_byte);
             continue;
         }
         if (put.kept != names_asked) return;

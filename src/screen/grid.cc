@@ -187,7 +187,7 @@ void move_left(Screen& screen) {
 }  // namespace
 
 void put_byte(Screen& screen, std::uint8_t byte) {
-    if (!is_acting_byte(byte)) {
+    if (!is_control_byte(byte)) {
         put_glyph(screen, byte);
         return;
     }
@@ -224,7 +224,7 @@ void put_byte(Screen& screen, std::uint8_t byte) {
 void put_text(Screen& screen, core::TextView text) {
     std::size_t at = 0;
     while (at < text.size()) {
-        // The glyphs up to the next acting byte, as far as the row reaches,
+        // The glyphs up to the next control byte, as far as the row reaches,
         // go into the cells in one pass.
         if (screen.column <= screen.columns) {
             std::size_t room = static_cast<std::size_t>(screen.columns + 1 - screen.column);
@@ -234,7 +234,7 @@ void put_text(Screen& screen, core::TextView text) {
             std::size_t run = 0;
             for (; run < limit; ++run) {
                 auto byte = static_cast<std::uint8_t>(text[at + run]);
-                if (is_acting_byte(byte)) break;
+                if (is_control_byte(byte)) break;
                 store_cell(cells + run, Cell{byte, attribute});
             }
             if (run > 0) {

@@ -11,8 +11,8 @@
 
 namespace screen {
 
-// Bytes that are obeyed instead of shown.
-constexpr bool is_acting_byte(std::uint8_t byte) {
+// Control bytes: those that are obeyed instead of shown.
+constexpr bool is_control_byte(std::uint8_t byte) {
     // 07h, 09h to 0Dh and 1Ch to 1Fh, one bit each.
     return byte < 0x20 && ((0xf0003e80u >> byte) & 1u) != 0;
 }

@@ -421,10 +421,10 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
 
 namespace {
 
-bool has_acting_byte(core::TextView text) {
+bool has_control_byte(core::TextView text) {
     // Control bytes all lie below 20h, which names seldom hold.
     if (core::is_short_text(text.size()) && !core::short_text_has_byte_below(text, kFirstGlyphByte)) return false;
-    return std::any_of(text.begin(), text.end(), [](char byte) { return is_acting_byte(static_cast<std::uint8_t>(byte)); });
+    return std::any_of(text.begin(), text.end(), [](char byte) { return is_control_byte(static_cast<std::uint8_t>(byte)); });
 }
 
 }  // namespace
@@ -441,7 +441,7 @@ bool takes_line_blocks_aside(const Screen& screen) {
 void terminal_show_line(Screen& screen, core::TextView text) {
     // A line ends on the bottom row by scrolling the region, and one from
     // the first column that fits in the row needs no more than its glyphs.
-    if (takes_lines_aside(screen) && text.size() <= static_cast<std::size_t>(screen.columns) && !has_acting_byte(text))
+    if (takes_lines_aside(screen) && text.size() <= static_cast<std::size_t>(screen.columns) && !has_control_byte(text))
         keep_line_aside(screen, text);
     else
         model_show_line(screen, text);
