@@ -218,7 +218,7 @@ TEST_F(RunLines, SlowBytesAroundNamesWhereverTheReadsEnd) {
     }
 }
 
-// On screens that draw frames, names kept aside by the loop over a read
+// On screens that draw frames, names held back by the loop over a read
 // buffer and names shown one by one give the same frame at every point a
 // frame is drawn, and the same screen at the end: random listings with
 // names holding control bytes (which the loop leaves to the line-by-line

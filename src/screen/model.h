@@ -26,19 +26,19 @@ void end_operation(Screen& screen);
 void model_show_text(Screen& screen, core::TextView text);
 void model_end_line(Screen& screen);
 void model_show_line(Screen& screen, core::TextView text);
-// Keeps a line of glyphs aside, shown from the region's bottom row, first
+// Holds back a line of glyphs, shown from the region's bottom row, first
 // column, for an output that draws frames (terminal_show_line): its text
 // and line end count as two operations, so that frames go on being drawn
 // between them.
-void keep_line_aside(Screen& screen, core::TextView text);
+void hold_line_back(Screen& screen, core::TextView text);
 // The same for `count` lines one after the other, each of at most
-// kLinesAsideBlock bytes, its CR LF after it in `texts`, where that many
+// kHeldLinesBlock bytes, its CR LF after it in `texts`, where that many
 // bytes from each may be read; the screen's rows are at least that wide,
 // and the output is told operations are done at the last line at the
-// earliest (before it, keeping each on its own would not tell it).
-inline constexpr std::size_t kLinesAsideBlock = 12;
-void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count);
-// Puts the lines kept aside into the cells; every operation on the model,
+// earliest (before it, holding back each on its own would not tell it).
+inline constexpr std::size_t kHeldLinesBlock = 12;
+void hold_lines_back(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count);
+// Puts the lines held back into the cells; every operation on the model,
 // every flush and every change of the terminal does this first.
 void settle_lines(Screen& screen);
 void model_tab_to_column(Screen& screen, int column);

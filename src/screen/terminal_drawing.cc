@@ -429,20 +429,20 @@ bool has_control_byte(core::TextView text) {
 
 }  // namespace
 
-bool takes_lines_aside(const Screen& screen) {
+bool takes_lines_held_back(const Screen& screen) {
     return screen.output->show_line == terminal_show_line && screen.used && screen.row == screen.region_bottom &&
            screen.column == 1 && screen.region_top < screen.region_bottom;
 }
 
-bool takes_line_blocks_aside(const Screen& screen) {
-    return takes_lines_aside(screen) && screen.columns >= static_cast<int>(kLinesAsideBlock);
+bool takes_line_blocks_held_back(const Screen& screen) {
+    return takes_lines_held_back(screen) && screen.columns >= static_cast<int>(kHeldLinesBlock);
 }
 
 void terminal_show_line(Screen& screen, core::TextView text) {
     // A line ends on the bottom row by scrolling the region, and one from
     // the first column that fits in the row needs no more than its glyphs.
-    if (takes_lines_aside(screen) && text.size() <= static_cast<std::size_t>(screen.columns) && !has_control_byte(text))
-        keep_line_aside(screen, text);
+    if (takes_lines_held_back(screen) && text.size() <= static_cast<std::size_t>(screen.columns) && !has_control_byte(text))
+        hold_line_back(screen, text);
     else
         model_show_line(screen, text);
 }
