@@ -122,10 +122,10 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
 // The same on a screen that draws frames, where show_line would hold back
 // each name: the names go to the list file's buffer as above, then are
 // held back together. Only as many at once as the screen's draw pace
-// allows, the last of them when the output is next told operations are
-// done, so that a frame drawn then finds the count, the list file's place
-// and the lines as keeping each name on its own leaves them. A name
-// holding a control byte is kept the general way, by show_line.
+// allows, the last of them at the output's next moment to draw, so that
+// a frame drawn then finds the count, the list file's place and the lines
+// as keeping each name on its own leaves them. A name holding a control
+// byte is kept the general way, by show_line.
 [[gnu::noinline]] void hold_names_back(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
     std::array<std::uint8_t, screen::kMostNamesBeforeDraw> lengths;

@@ -144,8 +144,8 @@ TEST_F(LinesForFrames, EveryMomentThatNeedsTheCellsFindsThemAsLineByLine) {
     }
 }
 
-// Lines held back in blocks, as many at a time as come before the output
-// is next told, against the same lines shown one by one: on the scan's
+// Lines held back in blocks, as many at a time as come before the output's
+// next moment to draw, against the same lines shown one by one: on the scan's
 // screen, a short one whose slots go round within a block, and one just
 // as wide as a block, the frames come at the same lines and find the same
 // cells, and so does every flush between them.
@@ -171,7 +171,7 @@ TEST_F(LinesForFrames, LinesHeldBackInBlocksAreTheLinesShownOneByOne) {
         };
         for (int step = 0; step < 400; ++step) {
             ASSERT_TRUE(takes_line_blocks_held_back(blocks));
-            const auto most = static_cast<unsigned>((blocks.operations_until_told + 1) / 2);
+            const auto most = static_cast<unsigned>((blocks.operations_until_draw + 1) / 2);
             const std::size_t count = 1 + next(most);
             std::string texts;
             std::vector<std::uint8_t> lengths;
@@ -190,7 +190,7 @@ TEST_F(LinesForFrames, LinesHeldBackInBlocksAreTheLinesShownOneByOne) {
                 ASSERT_TRUE(snapshot(blocks) == snapshot(one_by_one))
                     << "step " << step << "\n" << differences(snapshot(blocks), snapshot(one_by_one));
             }
-            ASSERT_EQ(blocks.operations_until_told, one_by_one.operations_until_told) << "step " << step;
+            ASSERT_EQ(blocks.operations_until_draw, one_by_one.operations_until_draw) << "step " << step;
             ASSERT_LE(frames_of_blocks, 1) << "step " << step;
         }
         EXPECT_EQ(lines_held_at_frames, 0u);
@@ -211,8 +211,8 @@ TEST_F(LinesForFrames, LinesWaitUntilAFrameIsDue) {
     int frames_before = frames;
     EXPECT_GT(held.lines_to_show.count, 9900u);  // all but those that took the print position to the bottom row
     frame_is_due = true;
-    // More than the output is told at once.
-    static_assert(2 * 300 > kOperationsPerTelling);
+    // More than one draw pace's worth at once.
+    static_assert(2 * 300 > kOperationsPerDraw);
     for (int line = 0; line < 300; ++line)
         for (Screen* screen : {&held, &plain}) show_line(*screen, "LAST" + std::to_string(line) + ".TXT");
     EXPECT_GT(frames, frames_before);

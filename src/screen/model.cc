@@ -22,8 +22,8 @@ int tab_target(const Screen& screen, int n) {
 }  // namespace
 
 void end_operation(Screen& screen) {
-    if (--screen.operations_until_told > 0) return;
-    screen.operations_until_told = kOperationsPerTelling;
+    if (--screen.operations_until_draw > 0) return;
+    screen.operations_until_draw = kOperationsPerDraw;
     screen.output->operation_done(screen);
 }
 
@@ -90,8 +90,8 @@ namespace {
 // What a text and a line end do to the operation count, the drawing
 // included: once the output would draw, the lines go in first.
 void count_operation_for_frames(Screen& screen) {
-    if (--screen.operations_until_told > 0) return;
-    screen.operations_until_told = kOperationsPerTelling;
+    if (--screen.operations_until_draw > 0) return;
+    screen.operations_until_draw = kOperationsPerDraw;
     if (!screen.output->frame_due(screen)) return;
     settle_lines(screen);
     screen.output->operation_done(screen);
@@ -148,7 +148,7 @@ void hold_lines_back(Screen& screen, const char* texts, const std::uint8_t* leng
         lines.next = next;
         lines.count += count - 1;
         screen.cursor_hidden = true;
-        screen.operations_until_told -= 2 * static_cast<int>(count - 1);
+        screen.operations_until_draw -= 2 * static_cast<int>(count - 1);
     }
     hold_line_back(screen, core::TextView(texts, lengths[count - 1]));
 }

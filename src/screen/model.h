@@ -16,11 +16,11 @@ namespace screen {
 // also hide the cursor until the end.
 void begin_operation(Screen& screen, bool hides_cursor);
 
-// Every screen operation on the model ends here. The output is told once
-// per this many operations that it may draw: at millions of names a
-// second that is still many times per drawing interval, and the clock it
-// looks at is not read for every name.
-inline constexpr int kOperationsPerTelling = 256;
+// Every screen operation on the model ends here. The draw pace: once per
+// this many operations the output gets a moment to draw; at millions of
+// names a second that is still many times per drawing interval, and the
+// clock it looks at is not read for every name.
+inline constexpr int kOperationsPerDraw = 256;
 void end_operation(Screen& screen);
 
 void model_show_text(Screen& screen, core::TextView text);
@@ -34,8 +34,8 @@ void hold_line_back(Screen& screen, core::TextView text);
 // The same for `count` lines one after the other, each of at most
 // kHeldLinesBlock bytes, its CR LF after it in `texts`, where that many
 // bytes from each may be read; the screen's rows are at least that wide,
-// and the output is told operations are done at the last line at the
-// earliest (before it, holding back each on its own would not tell it).
+// and the output's next moment to draw comes at the last line at the
+// earliest (before it, holding back each on its own would not reach it).
 inline constexpr std::size_t kHeldLinesBlock = 12;
 void hold_lines_back(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count);
 // Puts the lines held back into the cells; every operation on the model,

@@ -252,7 +252,7 @@ TEST_F(Rendered, DrawingGoesOutWhileNamesGoByWithoutAFlush) {
     lay_out_scan_screen(screen_);
     flush();
     // Longer than the drawing interval, then names enough for the renderer
-    // to be told more than once that it may draw.
+    // to get more than one moment to draw.
     usleep(100 * 1000);
     for (int i = 1; i <= 200; ++i) show_line(screen_, "NAME" + std::to_string(i));
     std::string out = take_output();

@@ -449,7 +449,7 @@ void terminal_show_line(Screen& screen, core::TextView text) {
 
 std::size_t names_before_draw(const Screen& screen) {
     return static_cast<std::size_t>(
-        std::clamp<int>((screen.operations_until_told + 1) / 2, 1, static_cast<int>(kMostNamesBeforeDraw)));
+        std::clamp<int>((screen.operations_until_draw + 1) / 2, 1, static_cast<int>(kMostNamesBeforeDraw)));
 }
 
 }  // namespace screen

@@ -28,11 +28,11 @@ bool takes_lines_held_back(const Screen& screen);
 bool takes_line_blocks_held_back(const Screen& screen);
 
 // The draw pace for a scan's names held back together: how many may be
-// given to hold_lines_back now, those up to the next time the output is
-// told operations are done (two for each name), that one included; never
+// given to hold_lines_back now, those up to the output's next moment to
+// draw (two operations for each name), that one included; never
 // more than kMostNamesBeforeDraw. A name holding a byte below
 // kFirstGlyphByte is shown by show_line instead.
-inline constexpr std::size_t kMostNamesBeforeDraw = kOperationsPerTelling / 2 + 1;
+inline constexpr std::size_t kMostNamesBeforeDraw = kOperationsPerDraw / 2 + 1;
 inline constexpr unsigned kFirstGlyphByte = 0x20;
 std::size_t names_before_draw(const Screen& screen);
 
