@@ -17,8 +17,8 @@ namespace {
 
 constexpr bool is_dropped_or_end(unsigned char byte) { return byte == 0x00 || byte == kEndOfFileMark; }
 
-// A word's CRs, LFs, NULs and end-of-file marks, before the stops are
-// told apart.
+// A word's CRs, LFs, NULs and end-of-file marks, from which its stops
+// are found.
 struct LowWords {
     std::uint64_t crs = 0;
     std::uint64_t line_feeds = 0;
