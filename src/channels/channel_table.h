@@ -52,8 +52,8 @@ struct FileChannel {
     // each byte, set on the stops, which send a line to the exact reader;
     // made anew for each buffer that is read.
     std::unique_ptr<MarkWord[]> marks;
-    // Its CR offsets in order, ended by kNoCrOffset; and the
-    // last search for a stop: the first at or after stop_searched_from.
+    // Its CR offsets in order, ended by kNoCrOffset; and the last search
+    // for a stop: the first at or after stop_searched_from.
     std::unique_ptr<std::uint32_t[]> cr_offsets;
     std::size_t crs_listed = 0;
     std::size_t stop_searched_from = 1, first_stop = 0;

@@ -217,7 +217,7 @@ TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarkWords) {
 // line given from the marks wherever it lies, before, inside or after a
 // name; a line with a NUL, an LF or the end-of-file mark is read_line's.
 // Each line is given the same both ways.
-TEST_F(TwoReaders, SlowBytesThatReadLineStoresStayInLinesFromTheMarks) {
+TEST_F(TwoReaders, LowBytesThatReadLineStoresStayInLinesFromTheMarks) {
     const struct {
         std::string line;
         bool from_marks;
