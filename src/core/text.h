@@ -1,5 +1,5 @@
-// Texts: counted byte strings of the PC character set, and the one text
-// memory that all of the program's texts share.
+// Texts are counted byte strings of the PC character set; all of them
+// share one text memory.
 #pragma once
 
 #include <cstddef>
@@ -30,21 +30,22 @@ struct TextMemory {
 // does not fit.
 void claim_text(TextMemory& memory, std::size_t n);
 
-// The longest text that can still be assembled: what the memory has left,
-// and never more than one text may hold.
+// Returns the longest text that can still be assembled: what the memory
+// has left, and never more than one text may hold.
 std::size_t text_room(const TextMemory& memory);
 
-// The one change of case the program makes: a-z become A-Z, every other
-// byte (those from 80h up included) stays as it is.
+// Raises a-z to A-Z, the one change of case the program makes; every other
+// byte, those from 80h up too, stays as it is.
 constexpr char raised_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::size_t text_length(TextView text);
 
-// 1-based position of the first occurrence of pattern, 0 when it does not
-// occur or text is empty; 1 for an empty pattern in a non-empty text.
+// Returns the 1-based position of the first occurrence of pattern: 0 when
+// it does not occur or text is empty, 1 for an empty pattern.
 std::size_t find_first(TextView text, TextView pattern);
 
-// The first or last n bytes; the whole text when n is at least its length.
+// Returns the first or last n bytes, or the whole text when n is at least
+// its length.
 TextView first_chars(TextView text, std::size_t n);
 TextView last_chars(TextView text, std::size_t n);
 
