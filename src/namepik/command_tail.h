@@ -1,5 +1,5 @@
-// The command tail: what the user typed after the program's name, and how
-// it divides into the source path and the list path.
+// Reads the command tail, what the user typed after the program's name,
+// and divides it into the source path and the list path.
 #pragma once
 
 #include "core/text.h"
@@ -8,8 +8,8 @@ namespace namepik {
 
 inline constexpr core::TextView kDefaultListName = "BADFILES.LST";
 
-// Leading blanks skipped (only blanks: a tab stays), cut at the first CR or
-// NUL, a-z raised to A-Z; trailing blanks stay.
+// Returns the tail without leading blanks (a tab stays), cut at the first
+// CR or NUL, with a-z raised to A-Z; trailing blanks stay.
 core::Text command_tail(core::TextView raw_tail);
 
 struct SplitTail {
