@@ -1,4 +1,4 @@
-// File channels: numbered channels 1..255 over the platform's files. Every
+// Gives numbered file channels 1..255 over the platform's files. Every
 // failure ends the program through core::raise_error with its error number.
 #pragma once
 
@@ -33,15 +33,16 @@ struct ChannelTable {
 void open_for_reading(ChannelTable& table, core::TextView path, int channel);
 void open_for_appending(ChannelTable& table, core::TextView path, int channel);
 
-// True when nothing more can be read from the channel.
+// Tells whether nothing more can be read from the channel.
 bool source_at_end(ChannelTable& table, int channel);
 
-// The next line, without its line end, into `line` (replacing what it held).
-// The line must fit into what the text memory has left: error 14 otherwise.
+// Reads the next line, without its line end, into `line`, replacing what it
+// held. The line must fit into what the text memory has left, or error 14
+// ends the run.
 void read_line(ChannelTable& table, int channel, const core::TextMemory& memory, core::Text& line);
 
-// The same two for a loop over every line of a channel, which looks the
-// channel up once (errors 52 and 54 then). The record stays valid while the
+// These serve a loop over every line of a channel, which looks the channel
+// up once (errors 52 and 54 then). The record stays valid while the
 // channel is open.
 FileChannel& reading_channel(ChannelTable& table, int channel);
 bool source_at_end(ChannelTable& table, FileChannel& channel);
@@ -49,10 +50,10 @@ bool source_at_end(ChannelTable& table, FileChannel& channel);
 // channel is read again, or assembled in `line`.
 core::TextView read_line(ChannelTable& table, FileChannel& channel, const core::TextMemory& memory, core::Text& line);
 
-// The text, then CR LF (CR alone on a serial line).
+// Writes the text, then CR LF (CR alone on a serial line).
 void write_line(ChannelTable& table, int channel, core::TextView text);
 
-// The same for a loop that looks the channel up once (errors 52 and 54
+// These serve a loop that looks the channel up once (errors 52 and 54
 // then). A write that finds the disk full removes the channel, and the
 // record with it, before its error ends the run.
 FileChannel& appending_channel(ChannelTable& table, int channel);
