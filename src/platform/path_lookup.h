@@ -1,7 +1,7 @@
 // Turns a prepared path (drive C:, backslashes, 8.3 names in upper case)
 // into the Linux path of the entry it names. Drive C: is the Linux root.
-// Each name is looked up in its directory without regard to the case of a-z:
-// an entry with exactly the same bytes wins, otherwise the first match in
+// Each name is looked up in its directory without regard to the case of
+// a-z: an entry with exactly the same bytes wins, else the first match in
 // byte order. As on a FAT disk, trailing blanks of a name and of its
 // extension are not part of the name.
 #pragma once
@@ -23,11 +23,11 @@ struct PathLookup {
 
 PathLookup look_up_path(core::TextView prepared);
 
-// A name as a FAT disk stores it: trailing blanks of the name and of the
-// extension dropped, and no period when the extension is empty.
+// Returns a name as a FAT disk stores it: trailing blanks of the name and
+// of the extension dropped, and no period when the extension is empty.
 std::string fat_name(core::TextView component);
 
-// True when the two names are equal with a-z and A-Z taken as the same.
+// Tells whether the two names are equal with a-z and A-Z taken as the same.
 bool same_name_ignoring_case(core::TextView a, core::TextView b);
 
 }  // namespace platform
