@@ -30,7 +30,6 @@ enum ErrorNumber : int {
     kPathNotFound = 76,
 };
 
-// Returns the message code of an error number's text.
 constexpr int error_message_code(int error_number) { return 0x1000 + error_number; }
 
 // Carries the end of a run to the program's end, the only place that
@@ -43,10 +42,8 @@ struct ProgramEnd {
 // Ends the run with error `error_number`.
 [[noreturn]] void raise_error(int error_number);
 
-// Ends the run normally.
 [[noreturn]] void end_program();
 
-// Ends the run for a termination signal.
 [[noreturn]] void end_by_signal(int signal_number);
 
 }  // namespace core

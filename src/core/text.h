@@ -9,7 +9,7 @@
 namespace core {
 
 // A text holds 0 to kTextMaxLength bytes; positions count from 1 and 0 means
-// "not found". Bytes are kept as they are: no terminator, no encoding.
+// "not found". Bytes stay as they are: no terminator, no encoding.
 using Text = std::string;
 using TextView = std::string_view;
 

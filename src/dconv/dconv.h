@@ -1,5 +1,5 @@
 // DCONV, the date module, turns a month-day-year date text into the text
-// of a day number counted from the start of the century. It keeps no
+// of a day number counted from the start of the century. It holds no
 // state; the caller owns the date text and the month table.
 #pragma once
 

@@ -27,7 +27,7 @@ int digit_in_base(char c, int base) {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Reads the digits of "&H1F", "&O17" or "&17" up to the first that is not
-// of the base. It keeps the leading digits whole in 64 bits and notes only
+// of the base. It holds the leading digits whole in 64 bits and notes only
 // whether the rest are nonzero, all that rounding once to single needs.
 float based_value(core::TextView digits, int base) {
     const int bits_per_digit = base == 16 ? 4 : 3;
@@ -45,7 +45,7 @@ float based_value(core::TextView digits, int base) {
             dropped_nonzero |= digit != 0;
         }
     }
-    // With at least 59 bits kept, a dropped nonzero part only has to tip a
+    // With at least 59 bits held, a dropped nonzero part only has to tip a
     // value that stands exactly halfway; the lowest bit does that.
     const float kept = static_cast<float>(leading | (dropped_nonzero ? 1u : 0u));
     if (dropped_digits > 64) return kInfinity;  // far past 2^128
@@ -87,7 +87,7 @@ float decimal_value(core::TextView text) {
         ++at;
     }
 
-    // The limit lies far beyond any float and keeps the sum from overflowing.
+    // The limit lies far beyond any float and stops the sum from overflowing.
     constexpr std::int64_t kExponentLimit = 1'000'000'000;
     std::int64_t exponent = 0;
     const char letter = next();

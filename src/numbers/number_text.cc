@@ -129,8 +129,9 @@ core::Text fixed_form(const Decimal& shown) {
     return shown.digits.substr(0, whole_places) + "." + shown.digits.substr(whole_places);
 }
 
-// Infinities and NaNs keep their sign place and show as if "1#INF" and the
-// like were digits with the point after the first.
+// Returns the digits of an infinity or NaN, which has its sign place and
+// shows as if "1#INF" and the like were digits with the point after the
+// first.
 core::Text not_a_number_digits(float value) {
     if (std::isinf(value)) return "1#INF";
     // The floating-point unit's default NaN has the sign and only the top
