@@ -98,7 +98,7 @@ void follow_write(FileChannel& channel, std::size_t count, std::size_t reached, 
     }
     const long long reached_end = channel.buffer_offset + static_cast<long long>(reached);
     bool torn = reached_end > channel.whole_lines_end;
-    // The stamps start over once every 255 blocks.
+    // A stamp wraps after 255 blocks, so the old marks go before it returns.
     if (++channel.line_end_stamp == 0) {
         channel.line_ends.fill(0);
         channel.line_end_stamp = 1;

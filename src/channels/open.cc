@@ -41,11 +41,10 @@ Device checked_target(const ChannelTable& table, core::TextView path, int number
     return device;
 }
 
-// Makes a record with a buffer of `capacity` bytes and the slack after
-// them, or raises error 7 when memory is short (giving the handle back
-// first). The buffer is not zeroed: only bytes read or written into it are
-// used, and zeroing 128 KiB would touch every page before a short file
-// needs them.
+// Makes a record with a buffer of `capacity` bytes and its slack, or
+// raises error 7, giving the handle back first. The buffer is not zeroed:
+// only bytes read or written into it are used, and zeroing 128 KiB would
+// touch every page before a short file needs them.
 std::unique_ptr<FileChannel> new_channel(int number, Mode mode, std::size_t capacity, int handle) {
     try {
         auto channel = std::make_unique<FileChannel>();

@@ -3,7 +3,7 @@
 // speed 50 to 230400 (default 9600); parity N, E or O (default N); data
 // bits 5 to 8 (default 8); stop bits 1 or 2 (default 1); handshake N
 // (none, the default), H (RTS/CTS) or X (XON/XOFF). Letters may be of
-// either case, blanks around a field are ignored, and an empty field keeps
+// either case, blanks around a field are ignored, and an empty field takes
 // its default.
 #pragma once
 

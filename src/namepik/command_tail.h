@@ -17,7 +17,7 @@ struct SplitTail {
     core::Text list_path;
 };
 
-// Splits at the first blank: the source path keeps that blank, the list
+// Splits at the first blank: the source path ends with that blank, the list
 // path is everything after it, unchanged (possibly empty). Without a blank
 // the list path is the default name. `tail` is never empty.
 SplitTail split_command_tail(core::TextView tail);
