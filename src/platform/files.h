@@ -44,7 +44,6 @@ DosFault dos_read(int handle, unsigned char* buffer, std::size_t size, std::size
 // short_write, with `written` holding what was accepted.
 DosFault dos_write(int handle, const unsigned char* buffer, std::size_t size, std::size_t& written);
 
-// Cuts the file back to `size` bytes.
 DosFault dos_truncate(int handle, long long size);
 
 enum class From { kStart, kEnd };

@@ -1,12 +1,10 @@
-// Wraps every system call the program makes: this is the seam to the
-// operating system. The wrappers hold the one rule for an interrupted call
-// and the waits (sys.cc); link time chooses each underlying try
-// (sys_tries.h): the real system for the program, and for the tests a fake
-// that fails or shortens tries by rule.
-//
-// Each wrapper returns the call's result, or -1 with the errno value. Only
-// src/platform looks at errno values; it hands the rest of the program
-// DOS-style codes.
+// Wraps every system call the program makes: the seam to the operating
+// system. The wrappers hold the one rule for an interrupted call and the
+// waits (sys.cc); link time picks each underlying try (sys_tries.h), the
+// real system for the program or, for the tests, a fake that fails or
+// shortens tries by rule. Each returns the call's result, or -1 with the
+// errno value; only src/platform looks at errno values, and it hands the
+// rest of the program DOS-style codes.
 #pragma once
 
 #include <cstddef>

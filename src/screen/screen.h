@@ -51,11 +51,10 @@ void end_key_wait(Screen& screen);
 // runs it once.
 void end_screen(Screen& screen);
 
-// These follow the terminal as it changes under the program
-// (terminal_change.cc). On a new size the model takes the terminal's row
-// count (the region the program asked for ends on the last row of a
-// screen with fewer rows) while its width stays, and the whole screen is
-// drawn again.
+// Follow the terminal as it changes under the program (terminal_change.cc).
+// On a new size the model takes the terminal's row count, its width stays,
+// and the whole screen is drawn again; the region the program asked for
+// ends on the last row of a screen with fewer rows.
 void follow_new_size(Screen& screen);
 void resize_screen(Screen& screen, int rows, int columns);
 // Draws the screen, then gives the terminal back as at an end, before the
