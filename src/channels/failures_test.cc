@@ -299,6 +299,29 @@ TEST_F(ChannelFailures, ClosingFails) {
     EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
 }
 
+// A close that finds the disk full (as a network file system or a quota
+// tells it, once the bytes are written) is a full disk, as a write's; on a
+// device it is the device's failure. The names written before stay.
+TEST_F(ChannelFailures, ClosingOnAFullDiskIsDiskFull) {
+    struct Row {
+        int error, on_a_file, on_a_device;
+    };
+    const Row rows[] = {{ENOSPC, 61, 57}, {EDQUOT, 61, 57}, {EFBIG, 61, 57}, {EIO, 57, 57}};
+    for (const Row& row : rows) {
+        fake_sys::reset();
+        write_file("LIST.LST", "OLD\r\n");
+        ASSERT_EQ(open_appending("LIST.LST"), 0);
+        channels::write_line(table_, 2, "NAME.TXT");
+        fail("close", row.error);
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), row.on_a_file) << "errno " << row.error;
+        EXPECT_EQ(read_file("LIST.LST"), "OLD\r\nNAME.TXT\r\n") << "errno " << row.error;
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+        ASSERT_EQ(open_appending("\\dev\\null"), 0);
+        fail("close", row.error);
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), row.on_a_device) << "errno " << row.error;
+    }
+}
+
 TEST_F(ChannelFailures, WrongDirectionIsBadFileMode) {
     write_file("SRC.TXT", "A\r\n");
     ASSERT_EQ(open_reading("SRC.TXT"), 0);

@@ -40,8 +40,8 @@ platform::DosFault send_buffer(FileChannel& channel) {
     return fault;
 }
 
-// A write that stopped short found the disk full (a device that took
-// fewer bytes failed).
+// A write or close that stopped at a full disk or a size limit is "Disk
+// full" (a device that took fewer bytes failed).
 int write_error(const FileChannel& channel, const platform::DosFault& fault) {
     if (fault.short_write) return channel.device ? core::kDeviceIoError : core::kDiskFull;
     return transfer_error(channel, fault);
@@ -150,7 +150,9 @@ void close_all_files(ChannelTable& table) {
         platform::DosFault fault = channel->mode == Mode::kAppending ? send_buffer(*channel) : platform::DosFault{};
         platform::DosFault closed = release_handle(*channel);
         if (fault.failed()) core::raise_error(write_error(*channel, fault));
-        if (closed.failed()) core::raise_error(transfer_error(*channel, closed));
+        // A close can be the first to hear of a full disk (a network file
+        // system, a quota): it counts as a write's failure.
+        if (closed.failed()) core::raise_error(write_error(*channel, closed));
     }
 }
 

@@ -14,8 +14,10 @@ enum class CommandLineRequest { kRun, kHelp, kVersion };
 CommandLineRequest command_line_request(int argc, const char* const* argv);
 
 // Writes an answer to --help or --version to standard output whole, with
-// no screen and no terminal set-up; a failed write is ignored.
-void write_answer(core::TextView text);
+// no screen and no terminal set-up. Returns the exit status: 0, or for a
+// write that failed (but to a reader that stopped) its error number, after
+// one line on standard error says why.
+int write_answer(core::TextView text);
 
 // A tail holds at most this many bytes before its carriage return, the
 // leading blank included.

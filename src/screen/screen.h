@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/text.h"
+#include "platform/console.h"
 #include "screen/types.h"
 
 namespace screen {
@@ -67,6 +68,10 @@ void take_back_after_stop(Screen& screen);
 // Tells whether standard output is not the console, so screen text goes
 // there.
 bool output_redirected(const Screen& screen);
+
+// The first write to standard output that failed, which was its last, as
+// the run's end tells it.
+platform::OutputFailure output_failure(const Screen& screen);
 
 // Gives the terminal back as at every end (region, colours, cursor shown,
 // its modes), without drawing what is still pending, for an end that

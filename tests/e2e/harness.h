@@ -30,6 +30,7 @@ struct Outcome {
     int exit_status = -1;    // status of a normal exit, else -1
     int signal = 0;          // the signal that ended it, else 0
     std::string output;      // everything written to standard output
+    std::string errors;      // everything written to standard error, when captured
 };
 
 struct RunOptions {
@@ -40,6 +41,10 @@ struct RunOptions {
     bool as_nobody = false;       // run without root's privileges
     std::string output_file;      // when set, standard output goes to this file
     bool nonblocking_output = false;  // the output pipe left non-blocking, as some parents do
+    bool capture_errors = false;  // standard error goes to a pipe read into Outcome::errors
+    // When set, the program runs over the test seam with these failures
+    // (tests/e2e/seamed_main.cc), for those Linux cannot make on demand.
+    std::string seam_faults;
 };
 
 // Runs build/namepik with the arguments in dir, standard output redirected
@@ -52,6 +57,7 @@ Outcome run_redirected(const ScratchDir& dir, const std::vector<std::string>& ar
 struct Running {
     int pid = -1;
     int output_fd = -1;
+    int errors_fd = -1;  // when standard error is captured
 };
 Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& args,
                          const RunOptions& options = {});
@@ -64,6 +70,8 @@ long long now_ms();
 // cross-built program is started through its emulator (qemu-user), which
 // the machine does not call by itself.
 [[noreturn]] void exec_namepik(const std::vector<std::string>& args);
+// The same over the test seam with these failures; none: the program itself.
+[[noreturn]] void exec_namepik(const std::vector<std::string>& args, const std::string& seam_faults);
 
 // The redirected output of a scan run: banner, empty line, progress line,
 // the given lines, each ended by CR LF.
