@@ -28,7 +28,7 @@ bool stdin_is_console();
 // that failed leaves its errno in *error when one is given.
 std::size_t write_all(int fd, const char* bytes, std::size_t size, int* error = nullptr);
 
-// Writes text for the user on standard error, whatever standard output is.
+// Writes text for the user to standard error, whatever standard output is.
 void tell_on_standard_error(const std::string& text);
 
 // Writes one byte to standard output in a write of its own, ignoring a

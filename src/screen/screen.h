@@ -69,8 +69,8 @@ void take_back_after_stop(Screen& screen);
 // there.
 bool output_redirected(const Screen& screen);
 
-// The first write to standard output that failed, which was its last, as
-// the run's end tells it.
+// Returns the first write to standard output that failed, which was its
+// last, for the run's end to tell.
 platform::OutputFailure output_failure(const Screen& screen);
 
 // Gives the terminal back as at every end (region, colours, cursor shown,
