@@ -77,8 +77,7 @@ inline bool block_has_byte_below(const char* at, std::size_t count, unsigned lim
 #endif
 }
 
-// Tells whether a short text (is_short_text) holds a byte below `limit`
-// (1 to 128).
+// Tells whether a short text (is_short_text) has a byte below `limit` (1-128).
 inline bool short_text_has_byte_below(TextView text, unsigned limit) {
     using namespace short_text_detail;
     const char* from = text.data();

@@ -1,5 +1,4 @@
-// Texts are counted byte strings of the PC character set; all of them
-// share one text memory.
+// Texts are counted byte strings of the PC character set in one text memory.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +25,7 @@ struct TextMemory {
     std::size_t in_use = 0;
 };
 
-// Accounts for a text of n bytes that stays for the run; error 14 when it
-// does not fit.
+// Claims n bytes for a lasting text, or raises error 14 when they do not fit.
 void claim_text(TextMemory& memory, std::size_t n);
 
 // Returns the longest text that can still be assembled: what the memory
@@ -44,8 +42,7 @@ std::size_t text_length(TextView text);
 // it does not occur or text is empty, 1 for an empty pattern.
 std::size_t find_first(TextView text, TextView pattern);
 
-// Returns the first or last n bytes, or the whole text when n is at least
-// its length.
+// Returns the first or last n bytes, or all of a text no longer than n.
 TextView first_chars(TextView text, std::size_t n);
 TextView last_chars(TextView text, std::size_t n);
 

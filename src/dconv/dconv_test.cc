@@ -11,8 +11,7 @@ namespace {
 using dconv::date_to_day_number;
 using dconv::MonthTable;
 
-// Holds the days before each month of a common year; the routine writes
-// entry 3.
+// Holds the days before each month of a common year; the routine sets entry 3.
 constexpr MonthTable kCommonYearTable = {0, 0, 31, 1234, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 constexpr int kUntouched = 1234;
 

@@ -1,5 +1,4 @@
-// Reads the value of a date field as the program reads numbers typed as
-// text.
+// Reads a date field's value as the program reads numbers typed as text.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -65,8 +64,7 @@ float decimal_value(core::TextView text) {
     } else if (at == text.size() || !(is_decimal_digit(text[at]) || text[at] == '.')) {
         return 0;  // a carriage return before the number is no blank inside it
     }
-    // Returns the next character that is not a blank inside the number, or
-    // '\0' at the end.
+    // Returns the next byte not a blank inside the number, '\0' at the end.
     const auto next = [&]() {
         while (at < text.size() && is_inner_blank(text[at])) ++at;
         return at < text.size() ? text[at] : '\0';

@@ -129,13 +129,11 @@ core::Text fixed_form(const Decimal& shown) {
     return shown.digits.substr(0, whole_places) + "." + shown.digits.substr(whole_places);
 }
 
-// Returns the digits of an infinity or NaN, which has its sign place and
-// shows as if "1#INF" and the like were digits with the point after the
-// first.
+// Returns the digits of an infinity or NaN: with its sign place, "1#INF" and
+// the like show as digits with the point after the first.
 core::Text not_a_number_digits(float value) {
     if (std::isinf(value)) return "1#INF";
-    // The floating-point unit's default NaN has the sign and only the top
-    // mantissa bit set.
+    // The FPU's default NaN has the sign and only the top mantissa bit set.
     if (std::bit_cast<std::uint32_t>(value) == 0xFFC00000u) return "1#IND";
     return "1#NAN";
 }
