@@ -46,8 +46,7 @@ void open_for_appending(ChannelTable& table, core::TextView path, int channel);
 bool source_at_end(ChannelTable& table, int channel);
 
 // Reads the next line, without its line end, into `line`, replacing what it
-// held. The line must fit into what the text memory has left, or error 14
-// ends the run.
+// held; error 14 ends the run when it does not fit the text memory left.
 void read_line(ChannelTable& table, int channel, const core::TextMemory& memory, core::Text& line);
 
 // These serve a loop over every line of a channel, which looks the channel

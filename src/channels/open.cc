@@ -13,8 +13,7 @@ namespace {
 
 enum class Device { kNone, kKeyboard, kScreen, kConsole, kCom1, kCom2, kPrinter, kPipe };
 
-// Returns the device a path names in its first five characters, a device
-// name and a colon.
+// Returns the device named by a path's first five bytes: a name and a colon.
 Device named_device(core::TextView path) {
     if (path.size() < 5 || path[4] != ':') return Device::kNone;
     core::Text name;
@@ -251,9 +250,8 @@ int open_appending_handle(core::TextView prepared) {
         if (!fault.failed()) return handle;
         follow_fault(Attempt::kReopen, fault);
     }
-    // After a refusal, write access alone tells a file that cannot be read
-    // from one that has vanished since; writable but not readable is not
-    // enough to append to.
+    // After a refusal, write access alone tells an unreadable file from a
+    // vanished one; writable but not readable is not enough to append to.
     fault = platform::dos_open(prepared, platform::Access::kWrite, handle);
     if (!fault.failed()) fail_open(handle, core::kPathFileAccessError);
     follow_fault(Attempt::kWriteOnly, fault);
