@@ -16,9 +16,8 @@ constexpr bool error_numbers_fit_an_exit_status() {
 }
 static_assert(error_numbers_fit_an_exit_status());
 
-// The start-up failures have no error number of their own: "Out of memory"
-// exits as error 7 does, and a system too old to run on as a general
-// failure does.
+// The start-up failures have no error number: "Out of memory" exits as error 7
+// does, and a system too old to run on as a general failure does.
 struct StartUpStatus {
     int code;
     int status;

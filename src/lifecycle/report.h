@@ -20,8 +20,7 @@ core::TextView message_text(int code);
 // error number (below 126), a start-up failure's own, or 0 for no report.
 int exit_status(int end_reason);
 
-// Returns every byte of the report: CR LF, the text, for errors the
-// location part, and CR LF.
+// Returns every byte of the report: CR LF, text, location part for errors, CR LF.
 core::Text error_report(int code, std::uint16_t call_site);
 
 }  // namespace lifecycle

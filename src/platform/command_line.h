@@ -19,13 +19,11 @@ CommandLineRequest command_line_request(int argc, const char* const* argv);
 // one line on standard error says why.
 int write_answer(core::TextView text);
 
-// A tail holds at most this many bytes before its carriage return, the
-// leading blank included.
+// A tail holds at most this many bytes before its CR, leading blank included.
 inline constexpr std::size_t kRawTailMaxBytes = 126;
 
-// Returns one blank, the arguments joined by single blanks, cut to 126
-// bytes, then CR; with no arguments, CR alone. The arguments' bytes are
-// taken as they are.
+// Returns one blank, the arguments' bytes as they are joined by single blanks,
+// cut to 126 bytes, then CR (CR alone for no arguments).
 core::Text raw_command_tail(int argc, const char* const* argv);
 
 }  // namespace platform

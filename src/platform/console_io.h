@@ -31,8 +31,7 @@ std::size_t write_all(int fd, const char* bytes, std::size_t size, int* error = 
 // Writes text for the user to standard error, whatever standard output is.
 void tell_on_standard_error(const std::string& text);
 
-// Writes one byte to standard output in a write of its own, ignoring a
-// failure.
+// Writes one byte to standard output in a write of its own, ignoring failure.
 void console_out(std::uint8_t byte);
 
 // Waits for a key. Standard input's terminal first stops echoing and

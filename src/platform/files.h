@@ -15,9 +15,8 @@ namespace platform {
 
 enum class Access { kRead, kWrite, kReadWrite };
 
-// Opens an existing file. A directory or a block device is refused as
-// access denied. Opening a FIFO waits for its other end, after calling
-// `before_wait`.
+// Opens an existing file, refusing a directory or a block device as access
+// denied. Opening a FIFO waits for its other end, after calling `before_wait`.
 DosFault dos_open(core::TextView prepared, Access access, int& handle,
                   const std::function<void()>& before_wait = {});
 

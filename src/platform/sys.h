@@ -55,8 +55,7 @@ SysResult sys_wait_for_input(int fd);
 // Screen's calls.
 // Reads the terminal's size in rows and columns (TIOCGWINSZ); the value is 0.
 SysResult sys_window_size(int fd, int* rows, int* columns);
-// Tells whether the process's group is the terminal's foreground group
-// (value 1).
+// Tells whether the process's group is the terminal's foreground group (value 1).
 SysResult sys_in_foreground(int fd);
 // Waits until fd can be written (an output left non-blocking by whoever
 // started the program was full), and ends the run by a termination signal
@@ -67,8 +66,7 @@ SysResult sys_monotonic_ms();
 // End of the screen's calls.
 
 // Console's calls.
-// Sleeps for ms milliseconds, on through any signal that arrives; the value
-// is 0.
+// Sleeps for ms milliseconds, on through any signal; the value is 0.
 SysResult sys_sleep_ms(int ms);
 // End of the console's calls.
 

@@ -1,6 +1,5 @@
-// Reads a terminal type's entry and capabilities from the terminal database
-// (terminfo, through ncurses' libtinfo). Nothing here writes to the
-// terminal or sets up a curses screen.
+// Reads a terminal type's entry from the terminal database (terminfo, through
+// ncurses' libtinfo); nothing here writes to the terminal or sets up curses.
 #pragma once
 
 #include <string>

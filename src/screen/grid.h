@@ -22,8 +22,7 @@ constexpr bool is_acting_byte(std::uint8_t byte) {
 constexpr bool is_tab_stop(int column) { return (column - 1) % 8 == 0; }
 constexpr int next_tab_stop(int column) { return ((column - 1) / 8 + 1) * 8 + 1; }
 
-// Makes a grid of the screen's size, every cell not known, as the terminal
-// had it.
+// Makes a grid of the screen's size; what the terminal shows in it is unknown.
 void start_grid(Screen& screen);
 
 // Tells whether a text starts on the next row: it is longer than the room
@@ -67,8 +66,7 @@ void put_console_glyph(Screen& screen, int row, int column, std::uint8_t byte);
 // Moves to column 1 of the next row, scrolling the region on its bottom row.
 void line_end(Screen& screen);
 
-// Puts a printable byte at the print position, after a line end when the
-// row is full.
+// Puts a printable byte at the print position, after a line end on a full row.
 void put_glyph(Screen& screen, std::uint8_t byte);
 
 // Puts one byte by the byte rule: a glyph shown, or a control byte obeyed.

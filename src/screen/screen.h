@@ -48,8 +48,7 @@ void follow_console_line_end(Screen& screen);
 void begin_key_wait(Screen& screen, core::TextView prompt);
 void end_key_wait(Screen& screen);
 
-// Gives back the region and colours and shows the cursor again; every end
-// runs it once.
+// Restores region and colours and shows the cursor; every end runs it once.
 void end_screen(Screen& screen);
 
 // Follow the terminal as it changes under the program (terminal_change.cc).
@@ -58,15 +57,13 @@ void end_screen(Screen& screen);
 // ends on the last row of a screen with fewer rows.
 void follow_new_size(Screen& screen);
 void resize_screen(Screen& screen, int rows, int columns);
-// Draws the screen, then gives the terminal back as at an end, before the
-// process stops.
+// Draws the screen and gives the terminal back as at an end, before a stop.
 void give_back_for_stop(Screen& screen);
 // Takes the terminal again after the process continues, reads its size
 // and draws the screen in full.
 void take_back_after_stop(Screen& screen);
 
-// Tells whether standard output is not the console, so screen text goes
-// there.
+// Tells whether standard output is not the console and takes the screen text.
 bool output_redirected(const Screen& screen);
 
 // Returns the first write to standard output that failed, which was its
