@@ -185,8 +185,7 @@ struct Model {
             }
     }
 
-    // Applies the operation and returns the error number it ends the
-    // program with, or 0.
+    // Applies the operation; returns the error number it ends the run with, or 0.
     int apply(const Op& op) {
         switch (op.kind) {
         case OpKind::kClear: begin(), clear(); break;

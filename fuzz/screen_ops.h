@@ -46,8 +46,7 @@ inline screen::ScreenStart start_from(Input& input) {
 
 inline std::string text_from(Input& input) {
     int length = input.in_range(0, 255);
-    // Now and then a text is longer than any row, which the fit rule treats
-    // apart.
+    // Now and then a text outruns every row, which the fit rule treats apart.
     if (length == 255) length = input.in_range(0, 600);
     return input.bytes(static_cast<std::size_t>(length));
 }

@@ -56,8 +56,7 @@ struct Failure {
     bool cut_short = false;
 };
 
-// Lists the failures each call can meet on Linux (EINTR wherever it can
-// happen).
+// Lists the failures each call can meet on Linux, EINTR wherever it can occur.
 std::vector<Failure> failures_of(const std::string& call) {
     static const std::map<std::string, std::vector<int>> kErrors = {
         {"open", {ENOENT, EACCES, EMFILE, EIO, EINTR, ENOSPC, ETXTBSY, ENXIO}},
@@ -149,8 +148,7 @@ void write_whole(const std::string& path, const std::string& bytes) {
     ::close(fd);
 }
 
-// Runs the program itself in the child with the rules in place, then looks
-// at what it left behind.
+// Runs the program in the child under the rules, then looks at what it left.
 [[noreturn]] void run_child(const std::string& dir, const std::vector<fake_sys::Rule>& rules, int output_fd,
                             int report_fd, int alive_fd, int errors_fd, bool input_from_output) {
     int null = ::open("/dev/null", O_RDONLY);
@@ -387,8 +385,7 @@ bool take_off_last_report(std::string& output) {
     return false;
 }
 
-// Tells how the output ends: with the summary, with defined reports, or
-// neither.
+// Tells how the output ends: with the summary, defined reports, or neither.
 enum class Ending { kSummary, kReports, kNeither };
 
 Ending ending_of(std::string output, bool terminal) {
@@ -487,9 +484,8 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
         std::string added = run.list.substr(kept.size());
         if (added.empty() || new_bytes(old).compare(0, added.size(), added) != 0)
             return "list is not old bytes + a prefix";
-        // A write that fails or stops short cuts a torn name off again,
-        // unless the cut itself fails; a run ended by a signal may be
-        // anywhere in a write.
+        // A failing or short write cuts a torn name off again unless the cut
+        // fails; a run ended by a signal may stop anywhere in a write.
         if (sent_signal == 0 && !run.child.cut_back_failed && !ends_with(added, "\r\n"))
             return "a torn name left: " + added.substr(added.size() > 20 ? added.size() - 20 : 0);
     }
@@ -581,8 +577,7 @@ TEST(EveryCallFails, EachRunEndsAsPromised) {
                 std::string what = call.name + " #" + std::to_string(earlier) + " failing with " + described(failure);
                 check(scenario, reference, {rule}, changes_nothing(call, failure), what);
                 if (!can_last(call, failure)) continue;
-                // Then the same failure strikes this call and every later
-                // one of its name.
+                // The same failure then strikes this and each later call of the name.
                 rule.times = -1;
                 check(scenario, reference, {rule}, false, what + " from then on");
             }
