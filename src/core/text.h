@@ -14,10 +14,9 @@ using TextView = std::string_view;
 
 inline constexpr std::size_t kTextMaxLength = 32767;
 
-// All texts live in one memory of less than 64 KiB. The memory is an
-// account, not an allocator: texts that live for the whole run are claimed
-// against it, and a text being assembled (a source line) may use what is
-// left. Running out is error 14.
+// All texts share one memory of under 64 KiB, an account rather than an
+// allocator: texts that last the run are claimed against it, and a text being
+// assembled (a source line) may use what is left. Running out is error 14.
 inline constexpr std::size_t kTextMemoryBytes = 60 * 1024;
 
 struct TextMemory {

@@ -46,11 +46,10 @@ void multiply_by_power(std::string& digits, std::uint64_t base, int count) {
     }
 }
 
-// Returns every decimal digit of a positive finite float, none rounded.
-// The float is m times 2^q for whole m: m * 2^q for q >= 0, and m * 5^-q
-// divided by 10^-q for q < 0, so both are products of whole numbers, done
-// one decimal digit at a time. Widening to double changes nothing, so
-// these are also the double's digits.
+// Returns every decimal digit of a positive finite float, none rounded. The
+// float is m * 2^q for whole m, which for q < 0 is m * 5^-q / 10^-q: a product
+// of whole numbers either way, done one decimal digit at a time. Widening to
+// double changes nothing, so these are the double's digits too.
 Decimal exact_decimal(float magnitude) {
     int binary_exponent = 0;
     const float fraction = std::frexp(magnitude, &binary_exponent);
@@ -74,9 +73,8 @@ Decimal exact_decimal(float magnitude) {
 }
 
 // Rounds to at most seven digits, half up on the first sixteen, and drops
-// trailing zeros. Only the eighth digit decides and digits past the
-// sixteenth are never read, so a value is rounded once, on its own digits,
-// never on an already rounded form.
+// trailing zeros. Only the eighth digit decides and those past the sixteenth
+// are never read, so a value is rounded once, on its own digits.
 Decimal shown_digits(const Decimal& exact) {
     Decimal shown = exact;
     if (shown.digits.size() > kDigitsTaken) shown.digits.resize(kDigitsTaken);
