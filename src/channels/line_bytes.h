@@ -14,10 +14,9 @@ constexpr bool is_line_byte(unsigned char byte) {
     return byte == 0x0D || byte == 0x0A || byte == 0x00 || byte == 0x1A;
 }
 
-// Returns the index of the first line byte in bytes[from, end), or end.
-// All four lie at or below 1Ah, so one comparison per 16 bytes finds where
-// one may stand; the rare other control byte there (a TAB, a form feed) is
-// passed over one by one.
+// Returns the index of the first line byte in bytes[from, end), or end. All
+// four lie at or below 1Ah, so one comparison per 16 bytes finds candidates; a
+// rarer control byte among them (TAB, form feed) is passed over singly.
 inline std::size_t next_line_byte(const unsigned char* bytes, std::size_t from, std::size_t end) {
     std::size_t at = from;
 #if defined(__SSE2__)

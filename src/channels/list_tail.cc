@@ -35,11 +35,10 @@ std::size_t read_tail(FileChannel& channel, std::size_t wanted) {
     return got;
 }
 
-// Removes the torn bytes of a write that failed or stopped short. The file
-// is cut back to the end of the last whole line this run wrote, but never
-// below its size at the start; torn bytes below that, over the end-of-file
-// marks or NULs the file ended in, get those bytes back. A cut that fails
-// leaves the torn bytes, and the report that follows says what matters.
+// Removes the torn bytes of a failed or short write: the file is cut back to
+// this run's last whole line, never below its start size, and torn bytes below
+// that, over its end-of-file marks or NULs, get those bytes back. A failed cut
+// leaves them, and the report that follows says what matters.
 void cut_back(FileChannel& channel, long long reached_end) {
     platform::dos_truncate(channel.handle, std::max(channel.whole_lines_end, channel.start_size));
     const long long torn_below_start = std::min(reached_end, channel.start_size) - channel.whole_lines_end;
