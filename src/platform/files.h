@@ -1,7 +1,6 @@
-// Gives the DOS-style file services the file channels build on: open,
-// create, close, read, write, move the pointer, device information and the
-// current directory. Paths are prepared paths; failures come back as DOS
-// outcomes (platform/dos_errors.h), never as errno values.
+// Gives the DOS-style file services under the channels: open, create, close,
+// read, write, seek, device information, current directory. Paths are prepared
+// paths; failures are DOS outcomes (dos_errors.h), never errno values.
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,8 @@
-// Turns a prepared path (drive C:, backslashes, 8.3 names in upper case)
-// into the Linux path of the entry it names. Drive C: is the Linux root.
-// Each name is looked up in its directory without regard to the case of
-// a-z: an entry with exactly the same bytes wins, else the first match in
-// byte order. As on a FAT disk, trailing blanks of a name and of its
-// extension are not part of the name.
+// Turns a prepared path (drive C:, backslashes, upper-case 8.3 names) into the
+// Linux path of the entry it names; C: is the Linux root. Each name is looked
+// up in its directory ignoring the case of a-z: an entry with exactly the same
+// bytes wins, else the first match in byte order. As on a FAT disk, trailing
+// blanks of a name and of its extension are no part of it.
 #pragma once
 
 #include <string>

@@ -1,7 +1,6 @@
-// Applies the screen's operations to the model: the grid, the print
-// position and the region. The outputs that hold the screen in the model
-// (the terminal and memory) take their text operations from here; each
-// operation tells the output when it is done.
+// Applies the screen operations to the model: grid, print position, region.
+// The outputs that hold the screen in the model (terminal, memory) take their
+// text operations here; each operation tells the output when it is done.
 #pragma once
 
 #include <cstdint>

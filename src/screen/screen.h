@@ -1,7 +1,6 @@
-// Models the PC colour text screen (cells, colours, print position,
-// scrolling region) and the operations the program writes it with. The
-// model knows nothing of escape sequences; the output takes it to a
-// terminal, or to standard output when that is redirected.
+// Models the PC colour text screen (cells, colours, print position, scrolling
+// region) and the operations that write it. It knows no escape sequences: its
+// output takes it to a terminal or to redirected standard output.
 #pragma once
 
 #include "core/text.h"
@@ -51,10 +50,9 @@ void end_key_wait(Screen& screen);
 // Restores region and colours and shows the cursor; every end runs it once.
 void end_screen(Screen& screen);
 
-// Follow the terminal as it changes under the program (terminal_change.cc).
-// On a new size the model takes the terminal's row count, its width stays,
-// and the whole screen is drawn again; the region the program asked for
-// ends on the last row of a screen with fewer rows.
+// These follow the terminal's changes (terminal_change.cc). A new size gives
+// the model the terminal's row count, not its width, and redraws the whole
+// screen; the program's region ends on a shorter screen's last row.
 void follow_new_size(Screen& screen);
 void resize_screen(Screen& screen, int rows, int columns);
 // Draws the screen and gives the terminal back as at an end, before a stop.

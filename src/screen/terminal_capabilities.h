@@ -1,7 +1,6 @@
-// Reads what the terminal can do from its entry in the terminal database:
-// the few capabilities the drawing uses, once at start. The drawing sends
-// no control sequence but these. Each is read by its line in the table in
-// terminal_capabilities.cc.
+// Reads, once at start, the few capabilities the drawing uses from the
+// terminal's entry in the terminal database, each by its line in the table in
+// terminal_capabilities.cc. The drawing sends no other control sequence.
 #pragma once
 
 #include <string>
