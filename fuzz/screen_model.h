@@ -1,7 +1,6 @@
-// Models the text screen plainly for the fuzz targets: every text byte by
-// byte through the byte rule, line ends, scrolls, the fit rule, tabs,
-// colours, the region and the bells, on a grid of any size, and for every
-// cell where its content comes from.
+// Models the text screen plainly for the fuzz targets on a grid of any size:
+// text byte by byte through the byte rule, line ends, scrolls, the fit rule,
+// tabs, colours, region, bells, and where each cell's content comes from.
 #pragma once
 
 #include <algorithm>

@@ -1,7 +1,6 @@
-// Gives the screen targets their common ground: the screen found at start
-// and a run of screen operations, both read from the fuzzer's bytes; the
-// operations done on the program's screen; and the few facts of its state
-// that the targets look at, read in one place.
+// Gives the screen targets their common ground in one place: the start screen
+// and a run of operations read from the fuzzer's bytes, the operations done on
+// the program's screen, and the few facts of its state the targets read.
 #pragma once
 
 #include <bit>

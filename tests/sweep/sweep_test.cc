@@ -390,10 +390,9 @@ enum class Ending { kSummary, kReports, kNeither };
 
 Ending ending_of(std::string output, bool terminal) {
     if (terminal) {
-        // Drawn cells carry no line ends, and the terminal's own output
-        // rules add a CR to each report line end: it is enough that the
-        // cursor is shown again at the end and a report or the summary is
-        // there.
+        // Drawn cells carry no line ends and the terminal adds a CR to each
+        // report line end, so it is enough that the cursor shows again at the
+        // end and a report or the summary is there.
         std::size_t shown = output.rfind("\x1b[?25h");
         std::size_t hidden = output.rfind("\x1b[?25l");
         if (hidden != std::string::npos && (shown == std::string::npos || shown < hidden)) return Ending::kNeither;
