@@ -25,9 +25,10 @@ int digit_in_base(char c, int base) {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// Reads the digits of "&H1F", "&O17" or "&17" up to the first that is not
-// of the base. It holds the leading digits whole in 64 bits and notes only
-// whether the rest are nonzero, all that rounding once to single needs.
+// Reads the digits of "&H1F", "&O17" or "&17" up to the first that is not of
+// the base. It holds the leading digits whole in 64 bits and notes only
+// whether the rest are nonzero: all that rounding once to single precision
+// needs.
 float based_value(core::TextView digits, int base) {
     const int bits_per_digit = base == 16 ? 4 : 3;
     constexpr std::uint64_t kRoomForAnotherDigit = std::uint64_t{1} << 58;

@@ -73,8 +73,10 @@ Decimal exact_decimal(float magnitude) {
 }
 
 // Rounds to at most seven digits, half up on the first sixteen, and drops
+// Rounds to at most seven digits, half up on the first sixteen, and drops
 // trailing zeros. Only the eighth digit decides and those past the sixteenth
-// are never read, so a value is rounded once, on its own digits.
+// are never read, so a value is rounded once, on its own digits, never on a
+// rounded form.
 Decimal shown_digits(const Decimal& exact) {
     Decimal shown = exact;
     if (shown.digits.size() > kDigitsTaken) shown.digits.resize(kDigitsTaken);

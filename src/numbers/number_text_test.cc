@@ -97,10 +97,9 @@ TEST(NumberText, ShowsInfinitiesAndNans) {
     }
 }
 
-// Works out the expected text another way: from the first sixteen decimal
-// digits of |v| as a whole number and the exponent e
-// (|v| = 0.d1...d16... * 10^e), it rounds with whole-number arithmetic and
-// lays the text out by inserting a point.
+// Works out the expected text another way: from |v|'s first sixteen decimal
+// digits as a whole number and the exponent e (|v| = 0.d1...d16... * 10^e), it
+// rounds in whole numbers and inserts a point.
 std::string oracle_text(bool negative, std::uint64_t first_sixteen, int e) {
     const std::uint64_t first_eight = first_sixteen / 100'000'000;
     std::uint64_t whole = first_eight / 10 + (first_eight % 10 >= 5 ? 1 : 0);
