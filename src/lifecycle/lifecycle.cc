@@ -12,6 +12,7 @@
 #include "namepik/line_end_hint.h"
 #include "namepik/scan.h"
 #include "platform/command_line.h"
+#include "platform/console.h"
 #include "platform/console_io.h"
 #include "platform/signals.h"
 #include "screen/screen.h"
@@ -143,6 +144,11 @@ int start_program(int argc, char** argv) {
     std::unique_ptr<namepik::Run> run = set_aside_run();
     if (!run) return start_up_out_of_memory();
     EndSettings settings;
+    settings.input_redirected = !platform::stdin_is_console();
+    // Before the screen takes the terminal, so that a stop that comes while
+    // it does is one the program gives the terminal back for.
+    if (!settings.input_redirected || platform::output_is_terminal(run->screen.console))
+        platform::install_terminal_signal_handling();
     int end_reason = 0;
     try {
         try {
@@ -153,7 +159,6 @@ int start_program(int argc, char** argv) {
             screen::give_back_terminal(run->screen);
             return start_up_out_of_memory();
         }
-        settings.input_redirected = !platform::stdin_is_console();
         run->channels.before_wait = [&shown = run->screen] { screen::flush_screen(shown); };
         platform::TerminalFollower follower;
         follower.give_back = [&shown = run->screen] { screen::give_back_for_stop(shown); };

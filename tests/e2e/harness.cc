@@ -148,6 +148,7 @@ Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& 
         close(out[0]);
         close(out[1]);
         if (options.nonblocking_output) fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
+        if (options.own_process_group) setpgid(0, 0);
         if (chdir(dir.path.c_str()) != 0) _exit(120);
         if (options.file_size_limit >= 0) {
             struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit),

@@ -45,6 +45,10 @@ struct RunOptions {
     // When set, the program runs over the test seam with these failures
     // (tests/e2e/seamed_main.cc), for those Linux cannot make on demand.
     std::string seam_faults;
+    // The program leads a process group of its own, whose parent (the test)
+    // is outside it: a stop signal then stops it however the tests were
+    // started (the system drops one sent to an orphaned group).
+    bool own_process_group = false;
 };
 
 // Runs build/namepik with the arguments in dir, standard output redirected
