@@ -4,7 +4,7 @@
 
 namespace core {
 
-// Error numbers the program raises; their texts live with the report.
+// Names the error numbers the program raises; the report holds their texts.
 enum ErrorNumber : int {
     kIllegalFunctionCall = 5,
     kOutOfMemory = 7,

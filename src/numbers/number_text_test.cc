@@ -193,7 +193,7 @@ std::vector<float> sample_values() {
             if (bits <= 0x7F7FFFFFu) values.push_back(std::bit_cast<float>(bits));
         }
     }
-    // A run of consecutive floats just above 4, where exact halves are common.
+    // Adds consecutive floats just above 4, where exact halves are common.
     for (std::uint32_t bits = 0x40800000u; bits < 0x40800000u + 100'000; ++bits) {
         values.push_back(std::bit_cast<float>(bits));
     }
