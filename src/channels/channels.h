@@ -19,18 +19,18 @@ struct LineEndsRead {
 };
 
 struct ChannelTable {
-    // Indexed by channel number; index 0 is never used.
+    // Entries go by channel number; index 0 is never used.
     std::array<std::unique_ptr<FileChannel>, 256> open;
 
-    // Indexed by channel number; an entry outlives its channel's close.
+    // Entries go by channel number and outlive their channel's close.
     std::array<LineEndsRead, 256> line_ends_read{};
 
-    // Called before a read that may wait (a pipe, a FIFO, a device), so that
-    // what the user sees is up to date while the program waits.
+    // Runs before a read that may wait (a pipe, a FIFO, a device), so that
+    // what the user sees is up to date during the wait.
     std::function<void()> before_wait;
 
-    // The devices behind the serial ports COM1 and COM2. The program never
-    // changes them; tests point them at a pseudo-terminal.
+    // Names the devices behind COM1 and COM2; the program never changes them,
+    // and tests point them at a pseudo-terminal.
     std::array<core::Text, 2> serial_devices = {"/dev/ttyS0", "/dev/ttyS1"};
 
     ChannelTable();

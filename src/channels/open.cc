@@ -80,8 +80,8 @@ void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::T
         core::raise_error(core::kPathFileAccessError);
     }
     if (mode == Mode::kAppending && !info.character_device) {
-        // Another spelling of an open file, or a link to it: appending to
-        // the file being read would never end.
+        // Refuses an open file under another spelling or through a link:
+        // appending to the file being read would never end.
         for (const std::unique_ptr<FileChannel>& other : table.open)
             if (other && !other->device && other->device_number == info.device && other->inode == info.inode)
                 fail_open(handle, core::kFileAlreadyOpen);

@@ -18,8 +18,8 @@ struct PathLookup {
     // that name is created. Any other code: the path cannot be reached.
     DosFault fault;
     std::string path;
-    // The found entry's type (the S_IFMT bits of its mode) where the look-up
-    // saw it, or 0 where it found only the name in a listing.
+    // Holds the found entry's type (the S_IFMT bits of its mode) where the
+    // look-up saw it, or 0 where it found only the name in a listing.
     unsigned entry_type = 0;
 };
 
