@@ -1,9 +1,11 @@
 // Writes a listing such as users feed the program: the output of directory
 // listings and of virus scanners run over a whole disk, with their headers,
-// totals, blank lines and now and then a damaged line. The same line count
-// and seed always give the same bytes.
+// totals, blank lines and now and then a damaged line. With --mixed, one
+// such as other tools and spreadsheets make: columns between tabs, lower
+// and mixed case, names and paths with bytes from 80h up, long lines. The
+// same kind, line count and seed always give the same bytes.
 //
-//   make_listing LINES PATH [SEED]
+//   make_listing [--mixed] LINES PATH [SEED]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,11 +78,78 @@ std::string line(Random& random, long number) {
     return text;
 }
 
+const char* const kLowerExtensions[] = {"txt", "doc", "exe", "zip", "jpg", "c", "h", "pas", "bas", "ini", "dat", "bak"};
+const char kLowerBytes[] = "abcdefghijklmnopqrstuvwxyz0123456789_-";
+// Code page 437 letters with accents, as names in other languages hold.
+const char kHighBytes[] = "\x80\x81\x82\x83\x84\x85\x87\x88\x8a\x8e\x94\x99\x9a\xa0\xa1\xa2\xa4\xe1";
+
+std::string mixed_part(Random& random, unsigned shortest, unsigned longest) {
+    std::string part;
+    unsigned length = shortest + random.below(longest - shortest + 1);
+    bool capital = random.below(4) == 0;
+    for (unsigned i = 0; i < length; ++i) {
+        unsigned pick = random.below(100);
+        char byte = pick < 8 ? kHighBytes[random.below(sizeof kHighBytes - 1)]
+                             : kLowerBytes[random.below(sizeof kLowerBytes - 1)];
+        if (i == 0 && capital && byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+        part += byte;
+    }
+    return part;
+}
+
+std::string mixed_name(Random& random) {
+    return mixed_part(random, 1, 8) + "." + kLowerExtensions[random.below(sizeof kLowerExtensions / sizeof *kLowerExtensions)];
+}
+
+std::string mixed_path(Random& random) {
+    std::string path = "C:";
+    for (unsigned depth = 1 + random.below(4); depth > 0; --depth) path += "\\" + mixed_part(random, 2, 10);
+    return path + "\\" + mixed_name(random);
+}
+
+// One line of the mixed kind, CR LF included.
+std::string mixed_line(Random& random) {
+    char text[512];
+    unsigned kind = random.below(1000);
+    if (kind < 380) {  // a spreadsheet's row: name, size, date, time between tabs
+        std::snprintf(text, sizeof text, "%s\t%u\t%04u-%02u-%02u\t%02u:%02u\r\n", mixed_name(random).c_str(),
+                      random.below(5000000), 1985 + random.below(40), 1 + random.below(12), 1 + random.below(28),
+                      random.below(24), random.below(60));
+    } else if (kind < 530) {  // a tool's row: the whole path first, too long to keep
+        std::snprintf(text, sizeof text, "%s\t%u\t%s\r\n", mixed_path(random).c_str(), random.below(900000),
+                      random.below(3) ? "ok" : "changed");
+    } else if (kind < 700) {  // a directory entry in lower case
+        std::snprintf(text, sizeof text, "%-12s %8u  %02u-%02u-%02u\r\n", mixed_name(random).c_str(),
+                      random.below(2000000), 1 + random.below(12), 1 + random.below(28), 80 + random.below(14));
+    } else if (kind < 760) {  // a long line: a name and its description
+        std::string description;
+        for (unsigned words = 20 + random.below(40); words > 0; --words) description += " " + mixed_part(random, 2, 9);
+        std::snprintf(text, sizeof text, "%s\t%s\r\n", mixed_name(random).c_str(), description.c_str());
+    } else if (kind < 850) {
+        std::snprintf(text, sizeof text, "\r\n");
+    } else if (kind < 880) {
+        std::snprintf(text, sizeof text, "Name\tSize\tDate\tTime\r\n");
+    } else if (kind < 940) {  // a folder's heading, a path
+        std::snprintf(text, sizeof text, "Folder %s\r\n", mixed_path(random).c_str());
+    } else if (kind < 995) {
+        std::snprintf(text, sizeof text, "%u files\t%u bytes\r\n", random.below(400), random.below(90000000));
+    } else {  // a tab inside the name's first bytes: the line is read byte by byte
+        std::snprintf(text, sizeof text, "%s\t%s\t%u\r\n", mixed_part(random, 1, 3).c_str(),
+                      mixed_name(random).c_str(), random.below(9000));
+    }
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool mixed = argc > 1 && std::strcmp(argv[1], "--mixed") == 0;
+    if (mixed) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_listing LINES PATH [SEED]\n");
+        std::fprintf(stderr, "usage: make_listing [--mixed] LINES PATH [SEED]\n");
         return 2;
     }
     long lines = std::atol(argv[1]);
@@ -93,7 +162,7 @@ int main(int argc, char** argv) {
     static char buffer[1 << 20];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
     for (long number = 0; number < lines; ++number) {
-        std::string text = line(random, number);
+        std::string text = mixed ? mixed_line(random) : line(random, number);
         std::fwrite(text.data(), 1, text.size(), out);
     }
     return std::fclose(out) == 0 ? 0 : 1;

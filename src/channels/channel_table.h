@@ -29,10 +29,14 @@ enum class Mode { kReading, kAppending };
 // device the channels handle themselves.
 enum class Kind { kFile, kKeyboard, kSerialPort };
 
-// The marks of 64 bytes of a read buffer, bit i for byte i: the bytes no
-// line cut from the marks may hold (line_blocks.h).
+// The marks of 64 bytes of a read buffer, bit i for byte i (line_blocks.h):
+// its slow bytes, and among them the stops, which no line cut from the
+// marks may hold: the ones read_line does not store as they stand. The
+// lines are cut at the stops alone; the tests hold every way of marking
+// to the same slow bytes too.
 struct MarkWords {
     std::uint64_t odd = 0;
+    std::uint64_t stop = 0;
 };
 
 struct FileChannel {
@@ -52,10 +56,10 @@ struct FileChannel {
     // anew for each buffer that is read.
     std::unique_ptr<MarkWords[]> marks;
     // The places of its CRs in order, ended by kNoReturnPlace; and the
-    // last search for an odd byte: the first at or after odd_searched_from.
+    // last search for a stop: the first at or after stop_searched_from.
     std::unique_ptr<std::uint32_t[]> return_places;
     std::size_t returns_listed = 0;
-    std::size_t odd_searched_from = 1, first_odd = 0;
+    std::size_t stop_searched_from = 1, first_stop = 0;
     bool marks_current = false;
     core::Text prepared_path;
     int serial_port = 0;  // 1 or 2 for COM1 and COM2

@@ -16,22 +16,24 @@ namespace channels {
 namespace {
 
 // Every byte up to the end-of-file mark is looked at: one comparison finds
-// them all, and a line that holds one of the few besides CR, LF, NUL and
-// 1Ah (a tab, say) is simply read byte by byte.
+// the slow bytes, and two more the NULs and end-of-file marks among them.
 constexpr unsigned char kHighestLow = 0x1A;
 constexpr bool is_low(unsigned char byte) { return byte <= kHighestLow; }
+constexpr bool is_dropped_or_end(unsigned char byte) { return byte == 0x00 || byte == kEndOfFileMark; }
 
-// A word's low bytes, CRs and LFs, before the odd ones are told apart.
+// A word's low bytes, CRs, LFs, NULs and end-of-file marks, before the
+// slow ones and the stops are told apart.
 struct LowWords {
     std::uint64_t lows = 0;
     std::uint64_t returns = 0;
     std::uint64_t line_feeds = 0;
+    std::uint64_t dropped_or_ends = 0;
 };
 
 // The marks' words one after the other, and the places of the CRs in
-// them. The odd bytes are told apart from the CRs and the LFs right after
-// one here, the same way for every kind of marking; a CR at a word's end
-// carries to the next. Four places are written for every word whatever it
+// them. The slow bytes and the stops are told apart from the CRs and the
+// LFs right after one here, the same way for every kind of marking; a CR
+// at a word's end carries to the next. Four places are written for every word whatever it
 // holds, so that only a word with more CRs than that takes a branch of its
 // own; the ones past its CRs are written over by the next word's.
 struct MarkWriter {
@@ -42,7 +44,8 @@ struct MarkWriter {
 
     [[gnu::always_inline]] void put(std::size_t word, LowWords low) {
         std::uint64_t after_return = low.returns << 1 | carried_return;
-        marks[word] = {low.lows & ~low.returns & ~(low.line_feeds & after_return)};
+        marks[word] = {low.lows & ~low.returns & ~(low.line_feeds & after_return),
+                       low.dropped_or_ends | (low.line_feeds & ~after_return)};
         carried_return = low.returns >> 63;
         std::uint64_t returns = low.returns;
         const auto start = static_cast<unsigned>(word * 64);
@@ -56,17 +59,17 @@ struct MarkWriter {
         listed += found;
     }
     // After the last word, a word with every mark set, so that a search
-    // for the next odd byte always ends inside the marks; kNoReturnPlace
+    // for the next stop always ends inside the marks; kNoReturnPlace
     // ends the places.
     [[gnu::always_inline]] std::size_t finish(std::size_t words) {
-        marks[words] = {~std::uint64_t{0}};
+        marks[words] = {~std::uint64_t{0}, ~std::uint64_t{0}};
         places[listed] = kNoReturnPlace;
         return listed;
     }
 };
 
 // Bytes past the fill are NULs in the last word's copy, so that they are
-// odd with no test of their own.
+// slow bytes and stops with no test of their own.
 struct LastWord {
     unsigned char bytes[64] = {};
     LastWord(const unsigned char* buffer, std::size_t fill) { std::memcpy(bytes, buffer + fill / 64 * 64, fill % 64); }
@@ -87,6 +90,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
         low.lows |= std::uint64_t{is_low(bytes[i])} << i;
         low.returns |= std::uint64_t{bytes[i] == kCarriageReturn} << i;
         low.line_feeds |= std::uint64_t{bytes[i] == kLineFeed} << i;
+        low.dropped_or_ends |= std::uint64_t{is_dropped_or_end(bytes[i])} << i;
     }
     return low;
 }
@@ -98,10 +102,12 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(static_cast<char>(kHighestLow))), block);
     __m128i carriage_return = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn)));
     __m128i line_feed = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kLineFeed)));
+    __m128i dropped_or_end = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                          _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEndOfFileMark))));
     auto placed = [part](__m128i found) {
         return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found))} << (16 * part);
     };
-    return {placed(low), placed(carriage_return), placed(line_feed)};
+    return {placed(low), placed(carriage_return), placed(line_feed), placed(dropped_or_end)};
 }
 
 // Written out four times rather than looped, which a compiler may leave
@@ -111,7 +117,8 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
                          mark_sixteen(bytes, 3)};
     return {parts[0].lows | parts[1].lows | parts[2].lows | parts[3].lows,
             parts[0].returns | parts[1].returns | parts[2].returns | parts[3].returns,
-            parts[0].line_feeds | parts[1].line_feeds | parts[2].line_feeds | parts[3].line_feeds};
+            parts[0].line_feeds | parts[1].line_feeds | parts[2].line_feeds | parts[3].line_feeds,
+            parts[0].dropped_or_ends | parts[1].dropped_or_ends | parts[2].dropped_or_ends | parts[3].dropped_or_ends};
 }
 #endif
 
@@ -128,12 +135,16 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(static_cast<char>(kHighestLow))), block);
     __m256i carriage_return = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kCarriageReturn)));
     __m256i line_feed = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kLineFeed)));
-    return {placed_thirty_two(low, part), placed_thirty_two(carriage_return, part), placed_thirty_two(line_feed, part)};
+    __m256i dropped_or_end = _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_setzero_si256()),
+                                             _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kEndOfFileMark))));
+    return {placed_thirty_two(low, part), placed_thirty_two(carriage_return, part), placed_thirty_two(line_feed, part),
+            placed_thirty_two(dropped_or_end, part)};
 }
 
 [[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_word_in_wide_vectors(const unsigned char* word) {
     LowWords first = mark_thirty_two(word, 0), second = mark_thirty_two(word, 1);
-    return {first.lows | second.lows, first.returns | second.returns, first.line_feeds | second.line_feeds};
+    return {first.lows | second.lows, first.returns | second.returns, first.line_feeds | second.line_feeds,
+            first.dropped_or_ends | second.dropped_or_ends};
 }
 
 // mark_all written out inside a function for the processors that have
@@ -152,7 +163,9 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     __m512i block = _mm512_loadu_si512(word);
     return {_mm512_cmple_epu8_mask(block, _mm512_set1_epi8(static_cast<char>(kHighestLow))),
             _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kCarriageReturn))),
-            _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kLineFeed)))};
+            _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kLineFeed))),
+            _mm512_cmpeq_epi8_mask(block, _mm512_setzero_si512()) |
+                _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kEndOfFileMark)))};
 }
 
 [[gnu::target("avx512bw,popcnt,bmi")]] std::size_t mark_bytes_in_widest_vectors_here(const unsigned char* bytes,
@@ -224,16 +237,16 @@ std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* 
     return mark_bytes_in_widest_vectors(bytes, fill, marks, places);
 }
 
-std::size_t first_odd_from(FileChannel& channel, std::size_t at) {
-    if (at >= channel.odd_searched_from && at <= channel.first_odd) return channel.first_odd;
+std::size_t first_stop_from(FileChannel& channel, std::size_t at) {
+    if (at >= channel.stop_searched_from && at <= channel.first_stop) return channel.first_stop;
     const MarkWords* word = &channel.marks[at / 64];
-    std::uint64_t odd = word->odd & (~std::uint64_t{0} << (at % 64));
+    std::uint64_t stop = word->stop & (~std::uint64_t{0} << (at % 64));
     // The word after the last has every mark set.
-    while (odd == 0) odd = (++word)->odd;
-    channel.odd_searched_from = at;
+    while (stop == 0) stop = (++word)->stop;
+    channel.stop_searched_from = at;
     const auto words_before = static_cast<std::size_t>(word - channel.marks.get());
-    channel.first_odd = std::min(words_before * 64 + lowest_bit(odd), channel.fill);
-    return channel.first_odd;
+    channel.first_stop = std::min(words_before * 64 + lowest_bit(stop), channel.fill);
+    return channel.first_stop;
 }
 
 bool mark_buffer(FileChannel& channel) {
@@ -253,8 +266,8 @@ bool mark_buffer(FileChannel& channel) {
     // same there.
     std::memset(channel.buffer.get() + channel.fill, 0, kBufferSlack);
     channel.returns_listed = mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get(), channel.return_places.get());
-    channel.odd_searched_from = 1;
-    channel.first_odd = 0;
+    channel.stop_searched_from = 1;
+    channel.first_stop = 0;
     channel.marks_current = true;
     return true;
 }

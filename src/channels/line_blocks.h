@@ -1,10 +1,12 @@
 // A disk file's lines a whole buffer at a time. One pass over a buffer
-// just read marks its odd bytes (those from 00h to 1Ah, LF, NUL and the
-// end-of-file mark among them, but a CR and an LF right after a CR) and
-// its CRs, one bit per byte, and lists the CRs' places; the lines that lie
-// whole in the buffer are then cut at the listed CRs one after the other,
-// and each one's first period found with one look at its first bytes. A
-// line the marks cannot settle (one that holds an odd byte, or that runs
+// just read marks its slow bytes (those from 00h to 1Ah but a CR and an LF
+// right after a CR), among them its stops (NUL, the end-of-file mark and
+// those LFs: read_line drops them, ends the file or may not end the line
+// at the next CR), and lists the CRs' places; the lines that lie whole in
+// the buffer are then cut at the listed CRs one after the other, and each
+// one's first period found with one look at its first bytes. Every other
+// slow byte (a tab, say) read_line stores as it stands, so a line may hold
+// it. A line the marks cannot settle (one that holds a stop, or that runs
 // past the buffer, or whose CR is the buffer's last byte) is left for
 // read_line, which takes it byte by byte: the lines given here are exactly
 // the ones that taking every byte would give.
@@ -39,8 +41,9 @@ static_assert(kReadingBufferBytes < kNoReturnPlace);
 
 // The marks of bytes[0, fill), a MarkWords for each 64 bytes. Odd are the
 // bytes from 00h to 1Ah but the CRs and the LFs right after a CR, and every
-// place from `fill` up to the end of the words; the word after the last
-// one has every mark set. `marks` holds
+// place from `fill` up to the end of the words; stops are the NULs, the
+// end-of-file marks and the other LFs among them, and every place from
+// `fill` up; the word after the last one has every mark set. `marks` holds
 // marked_words(fill) words. The places of the CRs go to `places` in order,
 // ended by kNoReturnPlace, which needs room for kPlacesSlack more than the
 // CRs; gives the number of CRs.
@@ -88,9 +91,9 @@ inline std::size_t first_period_within_look(const unsigned char* at, std::size_t
 // The place of the lowest bit set in `bits`, which must have one.
 inline std::size_t lowest_bit(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
 
-// The place of the first odd byte at or after `at` in the channel's
-// current buffer (the fill at the latest).
-std::size_t first_odd_from(FileChannel& channel, std::size_t at);
+// The place of the first stop at or after `at` in the channel's current
+// buffer (the fill at the latest).
+std::size_t first_stop_from(FileChannel& channel, std::size_t at);
 
 // A buffer's whole lines one after the other. The scan keeps this record
 // in its own hands, so that the places it holds stay in registers while
@@ -100,10 +103,11 @@ struct BufferedLines {
     FileChannel* channel = nullptr;
     const unsigned char* bytes = nullptr;
     const ReturnPlace* next_return = nullptr;  // the place of the next line's CR
+    std::size_t start = 0;  // where the first line starts
     std::size_t at = 0;
-    // No line given may end here or further on: the first odd byte from
-    // the start, the fill's last byte (whose CR would need the next read
-    // to say whether an LF follows), or the end of `room` bytes from the
+    // No line given may end here or further on: the first stop from the
+    // start, the fill's last byte (whose CR would need the next read to
+    // say whether an LF follows), or the end of `room` bytes from the
     // start, so that every line given fits.
     std::size_t limit = 0;
 };
@@ -119,8 +123,8 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     lines.bytes = channel.buffer.get();
     lines.next_return = std::lower_bound(places, places + channel.returns_listed, at,
                                          [](ReturnPlace place, std::size_t from) { return place < from; });
-    lines.at = at;
-    lines.limit = std::min({first_odd_from(channel, at), channel.fill - 1, at + std::min(room, channel.fill) + 1});
+    lines.start = lines.at = at;
+    lines.limit = std::min({first_stop_from(channel, at), channel.fill - 1, at + std::min(room, channel.fill) + 1});
     // An LF a line starts with is one of its bytes, whatever is before it.
     if (lines.bytes[at] == kLineFeed) lines.limit = at;
     return true;
@@ -128,8 +132,8 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
 
 // The next line when it lies whole in the buffer and fits; false otherwise.
 // The lines' ends are the listed CRs one after the other: one that comes
-// before the first odd byte ends a line that holds only bytes from 1Bh up.
-// The channel's place is left as it was.
+// before the first stop ends a line that holds no stop. The channel's
+// place is left as it was.
 [[gnu::always_inline]] inline bool take_buffered_line(BufferedLines& lines, BufferedLine& line) {
     const std::size_t at = lines.at;
     const std::size_t end = *lines.next_return;
@@ -140,6 +144,9 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     lines.at = end + 1 + (lines.bytes[end + 1] == kLineFeed);
     return true;
 }
+
+// Whether any line has been taken since start_buffered_lines.
+inline bool took_lines(const BufferedLines& lines) { return lines.at != lines.start; }
 
 // The same, with the channel then where the next line starts; when false,
 // the channel is where that line starts.

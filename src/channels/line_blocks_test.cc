@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,6 +75,54 @@ TEST(LineBlocks, MarksEveryWayAreTheRule) {
                         }
                     }
                 }
+            }
+        }
+    }
+}
+
+// The stops each way of marking makes, against the rule: NULs, end-of-file
+// marks and LFs but those right after a CR, and every place from the fill
+// on; every low byte at every place of a few words, alone, after a CR and
+// after an LF, and random bytes over several words.
+TEST(LineBlocks, StopsEveryWayAreTheRule) {
+    auto stop_by_rule = [](const std::vector<unsigned char>& bytes, std::size_t fill, std::size_t place) {
+        if (place >= fill) return true;
+        const unsigned char byte = bytes[place];
+        const bool after_return = place > 0 && bytes[place - 1] == 0x0D;
+        return byte == 0x00 || byte == 0x1A || (byte == 0x0A && !after_return);
+    };
+    std::vector<std::vector<unsigned char>> inputs;
+    for (unsigned byte = 0; byte <= 0x1B; ++byte)
+        for (std::size_t at = 0; at < 130; at += 1 + at / 16)
+            for (unsigned char before : {'A', '\r', '\n'}) {
+                std::vector<unsigned char> bytes(140, 'A');
+                bytes[at] = static_cast<unsigned char>(byte);
+                if (at > 0) bytes[at - 1] = before;
+                inputs.push_back(bytes);
+            }
+    std::mt19937 random(11);
+    const unsigned char mixed[] = {0x00, 0x0A, 0x0D, 0x1A, 0x09, 0x0C, 'A', '.', 0x80};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<unsigned char> bytes(1 + random() % 400);
+        for (unsigned char& byte : bytes) byte = mixed[random() % sizeof mixed];
+        inputs.push_back(bytes);
+    }
+    for (const std::vector<unsigned char>& input : inputs) {
+        for (std::size_t fill : {input.size(), input.size() / 2, input.size() - 1}) {
+            std::vector<unsigned char> bytes = input;
+            bytes.resize(input.size() + 64, 'A');
+            Marks ways[4];
+            for (Marks& marks : ways) marks.assign(marked_words(fill), {0x5555, 0x5555});
+            Places places(fill + kPlacesSlack);
+            mark_bytes_one_by_one(bytes.data(), fill, ways[0].data(), places.data());
+            mark_bytes_in_vectors(bytes.data(), fill, ways[1].data(), places.data());
+            mark_bytes_in_wide_vectors(bytes.data(), fill, ways[2].data(), places.data());
+            mark_bytes_in_widest_vectors(bytes.data(), fill, ways[3].data(), places.data());
+            for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
+                const bool last = place / 64 + 1 == marked_words(fill);
+                const bool stop = last || stop_by_rule(bytes, fill, place);
+                for (const Marks& marks : ways)
+                    ASSERT_EQ(marked(marks[place / 64].stop, place), stop) << "fill " << fill << " place " << place;
             }
         }
     }
@@ -165,6 +214,61 @@ TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarksWords) {
     for (long long read_size : {0, 50, 64, 100}) {
         expect_same_lines(bytes, read_size, 100);
         expect_same_lines(bytes, read_size, 64);
+    }
+}
+
+// Which lines the marks give and which they leave to read_line: a byte
+// below 1Bh that read_line stores as it stands (a tab, say) stays in a
+// line given from the marks wherever it lies, before, inside or after a
+// name; a line with a NUL, an LF or the end-of-file mark is read_line's.
+// Each line is given the same both ways.
+TEST_F(TwoReaders, SlowBytesThatReadLineStoresStayInLinesFromTheMarks) {
+    const struct {
+        std::string line;
+        bool from_marks;
+    } cases[] = {
+        {"A.TXT\t1024\t01-02-93", true},
+        {"A.TXT \t", true},
+        {"A.TXT\t\t\t1\t2", true},
+        {"A.TXT\x01\x08\x0b\x0c\x0e\x19 x", true},
+        {"ABCDEFGH.TXT\t1", true},
+        {"README     \t1024", true},
+        {"C:\\DOS\\FORMAT.COM\t12", true},
+        {"a.txt\t\x84\xe9\t1", true},
+        {"\tA.TXT", true},
+        {"A\t.TXT", true},
+        {"A.T\t", true},
+        {"ABCDEFGH.TX\t", true},
+        {"\x0c\x01.COM\x0b", true},
+        {std::string("A.TXT\0 x", 8), false},
+        {std::string("\0A.TXT", 6), false},
+        {"A.TXT \n x", false},
+        {"\nA.TXT", false},
+        {"A.TXT\t \n x", false},
+        {"A.TXT\t \x1a", false},
+    };
+    for (const auto& one : cases) {
+        const std::string bytes = "HEAD.TXT\r\n" + one.line + "\r\nTAIL.TXT\t1\r\nLAST\r\n";
+        expect_same_lines(bytes);
+        channels_test::write_file("SOURCE.TXT", bytes);
+        fake_sys::reset();
+        ChannelTable table;
+        open_for_reading(table, "source.txt", 1);
+        FileChannel& channel = reading_channel(table, 1);
+        core::TextMemory memory;
+        std::vector<std::string> from_marks;
+        ASSERT_FALSE(source_at_end(table, channel));
+        BufferedLines lines;
+        BufferedLine line;
+        ASSERT_TRUE(start_buffered_lines(channel, core::text_room(memory), lines));
+        while (next_buffered_line(lines, line)) from_marks.emplace_back(line.text);
+        const bool given = std::find(from_marks.begin(), from_marks.end(), one.line) != from_marks.end();
+        EXPECT_EQ(given, one.from_marks) << testing::PrintToString(one.line);
+        if (one.from_marks) {
+            EXPECT_EQ(from_marks.size(), 4u) << testing::PrintToString(one.line);
+        }
+        close_all_files(table);
+        fake_sys::reset();
     }
 }
 

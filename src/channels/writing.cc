@@ -131,8 +131,8 @@ void write_line(ChannelTable& table, FileChannel& channel, core::TextView text) 
     if (int error = put_line(channel, text)) fail_write(table, channel, error);
 }
 
-void write_over_edge(ChannelTable& table, FileChannel& channel, std::size_t end) {
-    const std::size_t rest = end - channel.capacity;
+void write_over_edge(ChannelTable& table, FileChannel& channel, std::size_t over_edge) {
+    const std::size_t rest = channel.position + over_edge - channel.capacity;
     channel.position = channel.capacity;
     if (int error = write_out(channel)) fail_write(table, channel, error);
     unsigned char* bytes = channel.buffer.get();

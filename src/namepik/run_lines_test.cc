@@ -20,6 +20,7 @@
 #include "namepik/driver.h"
 #include "screen/model.h"
 #include "screen/screen.h"
+#include "screen/terminal_output.h"
 #include "screen/screen_state.h"
 #include "screen/test_support.h"
 
@@ -72,7 +73,7 @@ void take_frame(screen::Screen& screen) { frames.push_back(shoot(screen)); }
 bool always_due(screen::Screen&) { return true; }
 screen::Output frames_output() {
     screen::Output output = screen::kMemoryOutput;
-    output.show_line = screen::model_show_line_for_frames;
+    output.show_line = screen::terminal_show_line;
     output.operation_done = take_frame;
     output.frame_due = always_due;
     return output;
@@ -183,6 +184,37 @@ TEST_F(RunLines, ListFileAndScreenTextAroundTheFullBufferEdge) {
         std::string listing = head + std::string(edge - before - head.size(), 'P') +
                               channels_test::random_listing(200 + static_cast<unsigned>(before), 300);
         EXPECT_EQ(run_with_reads_of(listing, 0), run_with_reads_of(listing, 1)) << before << " before the edge";
+    }
+}
+
+// Tabs and the other slow bytes that lines from the marks may hold, before,
+// inside and after a name, and with no name at all, in rows between tabs as
+// tools and spreadsheets write them: the list file and the screen text,
+// redirected and drawn in frames, as when every line is taken one by one.
+TEST_F(RunLines, SlowBytesAroundNamesWhereverTheReadsEnd) {
+    const std::string rows[] = {
+        "A.TXT\t1024\t1993-01-02", "x.c\t12\t1993-01-02", "\tLEAD.TXT\t1", "IN\tSIDE.TXT", "TAB.\t\tX",
+        "ABCDEFGH.TX\t", "Name\tSize\tDate", "12 files\t3 bytes", "C:\\DOS\\FORMAT.COM\t12",
+        "a.b\x01\x19\x0e x", "ESC.\x1b[1m", "\x84t\x82.doc\t9",
+    };
+    // Names that move the print position off the region's bottom row, now
+    // and then, so that most names are shown from there.
+    const std::string moving[] = {"a.b\x0b\x0c x", "VT.\x0b", "FF\x0c.COM"};
+    std::string listing;
+    for (int copy = 0; copy < 600; ++copy) {
+        for (const std::string& row : rows) listing += row + (copy % 7 == 3 ? "\r" : "\r\n");
+        if (copy % 10 == 9) listing += moving[copy / 10 % 3] + "\r\n";
+    }
+    Output expected = run_with_reads_of(listing, 1);
+    for (long long read_size : {0, 13, 700}) EXPECT_EQ(run_with_reads_of(listing, read_size), expected) << read_size;
+    for (int columns : {80, 12}) {
+        FramesOutput slow = run_in_frames(listing, 1, 25, columns);
+        FramesOutput fast = run_in_frames(listing, 0, 25, columns);
+        ASSERT_EQ(fast.list_file, slow.list_file) << columns;
+        ASSERT_EQ(fast.frames.size(), slow.frames.size()) << columns;
+        ASSERT_GT(slow.frames.size(), 2u) << "frames are drawn while names go by";
+        for (std::size_t frame = 0; frame < fast.frames.size(); ++frame)
+            ASSERT_TRUE(fast.frames[frame] == slow.frames[frame]) << columns << " columns, frame " << frame;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "screen/model.h"
 #include "screen/screen.h"
+#include "screen/terminal_output.h"
 #include "screen/test_support.h"
 
 namespace screen {
@@ -31,7 +32,7 @@ bool is_frame_due(Screen&) { return frame_is_due; }
 
 Output frames_output() {
     Output output = kMemoryOutput;
-    output.show_line = model_show_line_for_frames;
+    output.show_line = terminal_show_line;
     output.operation_done = count_frame;
     output.frame_due = is_frame_due;
     return output;

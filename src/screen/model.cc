@@ -87,12 +87,6 @@ void model_show_line(Screen& screen, core::TextView text) {
 
 namespace {
 
-bool has_acting_byte(core::TextView text) {
-    // Acting bytes all lie below 20h, which names seldom hold.
-    if (core::is_short_text(text.size()) && !core::short_text_has_byte_below(text, 0x20)) return false;
-    return std::any_of(text.begin(), text.end(), [](char byte) { return is_acting_byte(static_cast<std::uint8_t>(byte)); });
-}
-
 // What a text and a line end do to the operation count, the drawing
 // included: once the output would draw, the lines go in first.
 void count_operation_for_frames(Screen& screen) {
@@ -104,11 +98,6 @@ void count_operation_for_frames(Screen& screen) {
 }
 
 }  // namespace
-
-bool takes_lines_aside(const Screen& screen) {
-    return screen.output->show_line == model_show_line_for_frames && screen.used && screen.row == screen.region_bottom &&
-           screen.column == 1 && screen.region_top < screen.region_bottom;
-}
 
 namespace {
 
@@ -139,10 +128,6 @@ void keep_line_aside(Screen& screen, core::TextView text) {
     count_operation_for_frames(screen);
 }
 
-bool takes_line_blocks_aside(const Screen& screen) {
-    return takes_lines_aside(screen) && screen.columns >= static_cast<int>(kLinesAsideBlock);
-}
-
 // The lines before the last one only go into their slots, each copied as
 // a block of the same size, and their operations counted all at once.
 void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count) {
@@ -166,15 +151,6 @@ void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* len
         screen.operations_until_told -= 2 * static_cast<int>(count - 1);
     }
     keep_line_aside(screen, core::TextView(texts, lengths[count - 1]));
-}
-
-void model_show_line_for_frames(Screen& screen, core::TextView text) {
-    // A line ends on the bottom row by scrolling the region, and one from
-    // the first column that fits in the row needs no more than its glyphs.
-    if (takes_lines_aside(screen) && text.size() <= static_cast<std::size_t>(screen.columns) && !has_acting_byte(text))
-        keep_line_aside(screen, text);
-    else
-        model_show_line(screen, text);
 }
 
 void model_tab_to_column(Screen& screen, int column) {

@@ -24,16 +24,9 @@ void end_operation(Screen& screen);
 void model_show_text(Screen& screen, core::TextView text);
 void model_end_line(Screen& screen);
 void model_show_line(Screen& screen, core::TextView text);
-// Shows a line for an output that draws frames. A line of glyphs shown
-// from the bottom row's first column, as every name of a scan is, is held
-// aside until a frame or another operation needs the cells.
-void model_show_line_for_frames(Screen& screen, core::TextView text);
-// Tells whether a line of glyphs no wider than the screen would be held
-// aside: the output draws frames, and the print position is at the
-// region's bottom row, first column, after the first operation.
-bool takes_lines_aside(const Screen& screen);
-// Holds such a line aside, counting its text and line end as two
-// operations, so that frames go on being drawn between them.
+// Holds a line of glyphs aside, shown from the region's bottom row, first
+// column, for an output that draws frames (terminal_show_line). Its text
+// and line end count as two operations, so frames go on being drawn between.
 void keep_line_aside(Screen& screen, core::TextView text);
 // Holds aside `count` lines that follow one another in `texts`, each of at
 // most kLinesAsideBlock bytes with its CR LF after it. That many bytes from
@@ -42,9 +35,6 @@ void keep_line_aside(Screen& screen, core::TextView text);
 // passes no more lines than would reach the draw pace one by one.
 inline constexpr std::size_t kLinesAsideBlock = 12;
 void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count);
-// Tells whether keep_lines_aside may take lines now: they would be held
-// aside, and the rows are as wide as its blocks.
-bool takes_line_blocks_aside(const Screen& screen);
 // Puts the lines held aside into the cells; every operation on the model,
 // every flush and every change of the terminal does this first.
 void settle_lines(Screen& screen);

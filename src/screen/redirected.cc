@@ -104,6 +104,27 @@ void redirected_text(Screen& screen, core::TextView text) {
     }
 }
 
+namespace {
+
+// The most a name and its CR LF take.
+constexpr std::size_t kPlainLineBlock = 16;
+
+}  // namespace
+
+bool takes_plain_names(const Screen& screen) {
+    return screen.output == &kStreamOutput && screen.stream.column == 1 &&
+           screen.stream.gathered + kPlainLineBlock <= kRedirectedBufferBytes;
+}
+
+std::size_t plain_names_room(const Screen& screen) {
+    return kRedirectedBufferBytes - kPlainLineBlock - screen.stream.gathered;
+}
+
+void add_plain_names(Screen& screen, core::TextView names) {
+    std::memcpy(screen.stream.buffer.data() + screen.stream.gathered, names.data(), names.size());
+    screen.stream.gathered += names.size();
+}
+
 void write_redirected(Screen& screen) {
     Stream& stream = screen.stream;
     if (stream.gathered == 0) return;

@@ -20,18 +20,17 @@ void redirected_byte(Screen& screen, std::uint8_t byte);
 void redirected_text(Screen& screen, core::TextView text);
 void redirected_line_end(Screen& screen);
 
-// A scan's kept names, gathered by the scan's own loop as blocks of 16
-// bytes with CR LF after the name (see channels/short_lines.h), the column
-// staying the first, where show_line would only copy them: the stream is
-// the output, its column is the first and the block has room for 16 bytes
-// with no write due. The loop's names hold no byte below 0Eh (none that
-// moves the column its own way); anything else takes show_line.
-inline constexpr std::size_t kPlainLineBlock = 16;
-
-inline bool takes_plain_line(const Screen& screen) {
-    return screen.output == &kStreamOutput && screen.stream.column == 1 &&
-           screen.stream.gathered + kPlainLineBlock <= kRedirectedBufferBytes;
-}
+// A scan's kept names as the list file's buffer holds them, each with its
+// CR LF (channels/short_lines.h), go into the block as they stand where
+// show_line would only copy them: the stream is the output, its column
+// is the first and the block has room for 16 bytes with no write due.
+// plain_names_room is then the bytes the names may take, past which one
+// more name still fits. Such a name holds no NUL, CR or LF, so show_line
+// too writes its bytes as they are: a tab, 0Bh or 0Ch moves the column,
+// which the line end then puts back to the first.
+bool takes_plain_names(const Screen& screen);
+std::size_t plain_names_room(const Screen& screen);
+void add_plain_names(Screen& screen, core::TextView names);
 
 // Writes what has been gathered. Bytes the system refuses are lost, and
 // after that first refusal nothing more is written (platform/console.h).

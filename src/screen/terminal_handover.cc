@@ -176,7 +176,7 @@ void start_terminal(Screen& screen, const TerminalCapabilities& capabilities, co
 const Output kTerminalOutput = {
     .show_text = model_show_text,
     .end_line = model_end_line,
-    .show_line = model_show_line_for_frames,
+    .show_line = terminal_show_line,
     .tab_to_column = model_tab_to_column,
     .set_text_region = model_set_text_region,
     .scrolled = terminal_scrolled,

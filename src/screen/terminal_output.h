@@ -10,9 +10,31 @@
 #include <string>
 
 #include "platform/console.h"
+#include "screen/model.h"
 #include "screen/screen_state.h"
 
 namespace screen {
+
+// The terminal output's show_line: a line of glyphs shown from the bottom
+// row's first column, as every name of a scan is, is kept aside until a
+// frame or another operation needs the cells (keep_line_aside).
+void terminal_show_line(Screen& screen, core::TextView text);
+// Whether a line would be kept aside, were it of glyphs alone and no
+// wider than the screen: the output draws frames and the print position
+// is at the region's bottom row, first column, after the first operation.
+bool takes_lines_aside(const Screen& screen);
+// Whether keep_lines_aside may be given lines now: they would be kept
+// aside, and the rows are as wide as its blocks.
+bool takes_line_blocks_aside(const Screen& screen);
+
+// The draw pace for a scan's names kept aside together: how many may be
+// given to keep_lines_aside now, those up to the next time the output is
+// told operations are done (two for each name), that one included; never
+// more than kMostNamesBeforeDraw. A name holding a byte below
+// kFirstGlyphByte is shown by show_line instead.
+inline constexpr std::size_t kMostNamesBeforeDraw = kOperationsPerTelling / 2 + 1;
+inline constexpr unsigned kFirstGlyphByte = 0x20;
+std::size_t names_before_draw(const Screen& screen);
 
 // Takes the terminal over at start (its modes, echo off) and finds its
 // size and where its cursor stands, asking it where its entry says how.
