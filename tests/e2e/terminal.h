@@ -57,6 +57,7 @@ struct TerminalRun {
     bool under_shell = false;
     bool started_in_background = false;
     std::string shell_on_stop;
+    long long file_size_limit = test_limits::kFileSize;  // RLIMIT_FSIZE, as RunOptions's
 };
 
 TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run);

@@ -25,8 +25,12 @@ done
   fail "the package is for $(dpkg-deb -f "$deb" Architecture), the program for $architecture"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package's dependencies were not computed: $(dpkg-deb -f "$deb" Depends)"
 
-root=$(mktemp -d /tmp/npkg.XXXXXX)
-trap 'rm -rf "$root"' EXIT
+# The scratch root in the script's scratch parent (TMPDIR, where lintian
+# leaves files too, is set to it); the programs' files are limited to 1 GiB.
+. "$(dirname "$0")/../support/scratch.sh"
+root=$scratch_parent/root
+mkdir "$root"
+ulimit -f $((1 << 20))
 dpkg-deb -x "$deb" "$root/pkg"
 program=$root/pkg/usr/bin/namepik
 docs=$root/pkg/usr/share/doc/namepik
