@@ -7,6 +7,7 @@
 #include <cstring>
 #include <linux/loop.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
@@ -183,9 +184,11 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         struct rlimit limit = {in_use + (4u << 20), in_use + (4u << 20)};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(240);
         // Under an emulator (qemu-user) the limit may be taken and ignored,
-        // and the loop below would fill the machine.
-        if (void* beyond = malloc(64u << 20)) {
-            free(beyond);
+        // and the loop below would fill the machine. The probe is a system
+        // call: a compiler may drop an allocation that is only freed again.
+        void* beyond = mmap(nullptr, 64u << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (beyond != MAP_FAILED) {
+            munmap(beyond, 64u << 20);
             _exit(243);
         }
         std::vector<void*> blocks;
