@@ -76,6 +76,7 @@ TEST_F(ChannelOpen, ReadingFailures) {
 }
 
 TEST_F(ChannelOpen, UnreadableSourceIsError75) {
+    if (std::string why = why_nobody_cannot_reach(); !why.empty()) GTEST_SKIP() << why;
     write_file("secret.txt", "x");
     ASSERT_EQ(chmod("secret.txt", 0), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_reading(table_, "secret.txt", 1); }, true), 75);
@@ -136,6 +137,7 @@ TEST_F(ChannelOpen, ReadOnlyListFileIsError75AndUntouched) {
 }
 
 TEST_F(ChannelOpen, WriteOnlyListFileIsError75) {
+    if (std::string why = why_nobody_cannot_reach(); !why.empty()) GTEST_SKIP() << why;
     write_file("wo.lst", "KEEP");
     ASSERT_EQ(chmod("wo.lst", 0222), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "wo.lst", 2); }, true), 75);
@@ -145,6 +147,7 @@ TEST_F(ChannelOpen, WriteOnlyListFileIsError75) {
 }
 
 TEST_F(ChannelOpen, ListFileInAReadOnlyDirectoryIsError75) {
+    if (std::string why = why_nobody_cannot_reach(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(mkdir("ro", 0555), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "ro\\a.lst", 2); }, true), 75);
     EXPECT_FALSE(std::filesystem::exists("ro/A.LST"));
@@ -154,6 +157,7 @@ TEST_F(ChannelOpen, ListFileInAReadOnlyDirectoryIsError75) {
 // found, and a name that only the listing could find is the listing's
 // refusal, never a missing file: the list file is not split in two.
 TEST_F(ChannelOpen, UnlistableFolderIsAnAccessErrorNeverAMissingFile) {
+    if (std::string why = why_nobody_cannot_reach(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(mkdir("wx", 0777), 0);
     write_file("wx/out.lst", "OLD\r\n");
     write_file("wx/SRC.TXT", "A.TXT\r\n");

@@ -145,6 +145,24 @@ protected:
     // reaches the folder by that path. TMPDIR decides.
     bool folder_reached_from_the_root() const { return scratch::made_of_short_names(dir_); }
 
+    // For a test whose child gives up root (error_in_child's as_nobody):
+    // "" when user nobody can reach the folder, else why not. A TMPDIR
+    // closed to others (mktemp -d makes one) keeps the child out, so that
+    // every refusal it meets would be that one.
+    std::string why_nobody_cannot_reach() const {
+        if (geteuid() != 0) return "";
+        pid_t child = fork();
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            _exit(access(dir_.c_str(), X_OK) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+        return "user nobody cannot reach " + dir_ + " (TMPDIR is closed to other users), and this test's child "
+               "runs as nobody";
+    }
+
     // The temporary directory as the prepared path shows it.
     std::string dos_dir() const {
         std::string text = "C:" + dir_;
