@@ -14,8 +14,8 @@ std::string bytes(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
-// A fresh directory with a short path in the test process's scratch
-// parent, removed with everything in it.
+// A fresh directory in the test process's scratch parent under TMPDIR
+// (a short path when TMPDIR is one), removed with everything in it.
 struct ScratchDir {
     std::string path;
     ScratchDir();
