@@ -1,7 +1,8 @@
 // Runs commands in turn, round after round, so that every command meets the
 // machine in the same state as the others, and prints for each its median
 // wall time, its peak memory and the median of the per-round ratio of the
-// first command's time to its own.
+// first command's time to its own; the same for the processor time (user
+// and system) that each run's process used, from its start to its end.
 //
 //   compare_runs [--rounds N] [--warm-up N] [--pin CPU] [--dir DIR] [--remove PATH]... NAME=COMMAND...
 //
@@ -41,6 +42,8 @@ struct Command {
     std::string line;
     std::vector<double> seconds;
     std::vector<double> ratios;  // first command's time over this one's, per round
+    std::vector<double> cpu_seconds;
+    std::vector<double> cpu_ratios;  // the same for the processor time
     long peak_kib = 0;
 };
 
@@ -93,6 +96,8 @@ bool run(Command& command, const std::string& dir, const std::vector<std::string
     rusage usage{};
     wait4(child, &status, 0, &usage);
     command.seconds.push_back(now() - start);
+    auto in_seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    command.cpu_seconds.push_back(in_seconds(usage.ru_utime) + in_seconds(usage.ru_stime));
     command.peak_kib = std::max(command.peak_kib, usage.ru_maxrss);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -114,7 +119,7 @@ int main(int argc, char** argv) {
         else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
         else if (arg == "--remove" && i + 1 < argc) removals.push_back(argv[++i]);
         else if (std::size_t equals = arg.find('='); equals != std::string::npos && equals > 0)
-            commands.push_back({arg.substr(0, equals), arg.substr(equals + 1), {}, {}, 0});
+            commands.push_back({arg.substr(0, equals), arg.substr(equals + 1), {}, {}, {}, {}, 0});
         else {
             std::fprintf(stderr, "usage: compare_runs [--rounds N] [--warm-up N] [--pin CPU] [--dir DIR] [--remove PATH]... NAME=COMMAND...\n");
             return 2;
@@ -134,6 +139,7 @@ int main(int argc, char** argv) {
         for (Command& command : commands) run(command, dir, removals);
     for (Command& command : commands) {
         command.seconds.clear();
+        command.cpu_seconds.clear();
         command.peak_kib = 0;
     }
     for (int round = 0; round < rounds; ++round) {
@@ -143,15 +149,28 @@ int main(int argc, char** argv) {
                 all_ran = false;
             }
         }
-        for (Command& command : commands) command.ratios.push_back(commands[0].seconds.back() / command.seconds.back());
+        for (Command& command : commands) {
+            command.ratios.push_back(commands[0].seconds.back() / command.seconds.back());
+            if (command.cpu_seconds.back() > 0)
+                command.cpu_ratios.push_back(commands[0].cpu_seconds.back() / command.cpu_seconds.back());
+        }
     }
-    std::printf("| %-16s | %12s | %14s | %9s |\n", "command", "median", (commands[0].name + " / it").c_str(), "peak");
-    std::printf("|------------------|-------------:|---------------:|----------:|\n");
+    auto shown = [](double seconds) {
+        return seconds < 0.1 ? std::to_string(seconds * 1000).substr(0, 5) + " ms" : std::to_string(seconds).substr(0, 5) + " s";
+    };
+    std::string ratio_heading = commands[0].name + " / it";
+    std::string cpu_ratio_heading = ratio_heading + ", cpu";
+    int ratio_width = std::max(14, static_cast<int>(cpu_ratio_heading.size()));
+    std::string rule(static_cast<std::size_t>(ratio_width), '-');
+    std::printf("| %-16s | %12s | %*s | %12s | %*s | %9s |\n", "command", "median", ratio_width, ratio_heading.c_str(),
+                "cpu median", ratio_width, cpu_ratio_heading.c_str(), "peak");
+    std::printf("|------------------|-------------:|-%s:|-------------:|-%s:|----------:|\n", rule.c_str(), rule.c_str());
     for (const Command& command : commands) {
-        double seconds = bench::median(command.seconds);
-        std::string time = seconds < 0.1 ? std::to_string(seconds * 1000).substr(0, 5) + " ms"
-                                         : std::to_string(seconds).substr(0, 5) + " s";
-        std::printf("| %-16s | %12s | %13.2fx | %5.1f MiB |\n", command.name.c_str(), time.c_str(), bench::median(command.ratios),
+        char cpu_ratio[32] = "n/a";
+        if (!command.cpu_ratios.empty()) std::snprintf(cpu_ratio, sizeof cpu_ratio, "%.2fx", bench::median(command.cpu_ratios));
+        std::printf("| %-16s | %12s | %*.2fx | %12s | %*s | %5.1f MiB |\n", command.name.c_str(),
+                    shown(bench::median(command.seconds)).c_str(), ratio_width - 1, bench::median(command.ratios),
+                    shown(bench::median(command.cpu_seconds)).c_str(), ratio_width, cpu_ratio,
                     static_cast<double>(command.peak_kib) / 1024.0);
     }
     std::printf("after: %s\n", machine_load().c_str());

@@ -44,6 +44,8 @@ endif()
 set(NAMEPIK_RELEASE_EPOCH 1798070400)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/cpack_config.cmake.in ${CMAKE_BINARY_DIR}/packaging/cpack_config.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/cpack_config.cmake)
+# The same package whatever the umask and the file system it is made on.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/deb_modes_and_size.cmake)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)

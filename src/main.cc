@@ -23,11 +23,9 @@ core::Text version_text() { return core::Text("namepik ") + kNamepikVersion + "\
 int main(int argc, char** argv) {
     switch (platform::command_line_request(argc, argv)) {
         case platform::CommandLineRequest::kHelp:
-            platform::write_answer(help_text());
-            return 0;
+            return platform::write_answer(help_text());
         case platform::CommandLineRequest::kVersion:
-            platform::write_answer(version_text());
-            return 0;
+            return platform::write_answer(version_text());
         case platform::CommandLineRequest::kRun:
             break;
     }

@@ -1,22 +1,30 @@
 // For the tests that run the program whole: the report texts it can write
-// and their error numbers, as a run's output shows them.
+// and their error numbers, read from the program's own message table (whose
+// texts lifecycle_test holds against the defined ones).
 #pragma once
+
+#include <string>
+#include <vector>
+
+#include "lifecycle/messages.h"
 
 namespace report_texts {
 
 struct ReportText {
-    const char* text;
+    std::string text;
     int number;
 };
 
-inline constexpr ReportText kReportTexts[] = {
-    {"Illegal function call", 5},    {"Out of memory", 7},      {"Out of string space", 14},
-    {"Device timeout", 24},          {"Device fault", 25},      {"Out of paper", 27},
-    {"Bad file name or number", 52}, {"File not found", 53},    {"Bad file mode", 54},
-    {"File already open", 55},       {"Device I/O error", 57},  {"Disk full", 61},
-    {"Bad record number", 63},       {"Bad file name", 64},     {"Too many files", 67},
-    {"Device unavailable", 68},      {"Permission denied", 70}, {"Disk not ready", 71},
-    {"Disk-media error", 72},        {"Path/File access error", 75}, {"Path not found", 76},
-};
+// The table's entries for error numbers, in its order.
+inline std::vector<ReportText> error_report_texts() {
+    std::vector<ReportText> texts;
+    for (const lifecycle::Message& message : lifecycle::kMessages) {
+        int number = message.code - core::error_message_code(0);
+        if (number > 0 && message.code < lifecycle::kUnprintableError) texts.push_back({std::string(message.text), number});
+    }
+    return texts;
+}
+
+inline const std::vector<ReportText> kReportTexts = error_report_texts();
 
 }  // namespace report_texts

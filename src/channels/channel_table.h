@@ -47,9 +47,9 @@ struct FileChannel {
     std::size_t capacity = 0;
     std::size_t fill = 0;
     std::size_t position = 0;  // reading: next byte; appending: bytes waiting
-    // Reading a disk file a buffer at a time (line_blocks.h): where the
-    // buffer's line bytes and its CRs stand, one bit per byte; made anew
-    // for each buffer that is read.
+    // Reading a disk file a buffer at a time (line_blocks.h): a bit for
+    // each byte, set on those that send a line to the exact reader; made
+    // anew for each buffer that is read.
     std::unique_ptr<MarkWords[]> marks;
     // The places of its CRs in order, ended by kNoReturnPlace; and the
     // last search for an odd byte: the first at or after odd_searched_from.
@@ -62,9 +62,10 @@ struct FileChannel {
     unsigned long long device_number = 0;  // with the inode: which file a disk file is
     unsigned long long inode = 0;
     platform::SavedTerminal terminal;
-    // An appending disk file (not a device) keeps its lines whole: a write
-    // that fails or stops short cuts the file back to the end of the last
-    // whole line on it, never below its size at the start.
+    // The list file's tail (list_tail.h): an appending disk file (not a
+    // device) keeps its lines whole. A write that fails or stops short cuts
+    // the file back to the end of the last whole line on it, never below
+    // its size at the start.
     bool line_end_owed = false;     // the file's last line has none: one goes before the first new line
     long long buffer_offset = 0;    // where the buffer's first byte goes in the file
     long long whole_lines_end = 0;  // the end of the last whole line this run wrote (the append position at first)

@@ -12,9 +12,18 @@ namespace channels {
 
 struct FileChannel;  // one open channel; defined in channel_table.h
 
+// What the reads of a channel found of line ends.
+struct LineEndsRead {
+    bool line_feed = false;
+    bool carriage_return = false;
+};
+
 struct ChannelTable {
     // Indexed by channel number; index 0 is never used.
     std::array<std::unique_ptr<FileChannel>, 256> open;
+
+    // By channel number, kept after the channel is closed.
+    std::array<LineEndsRead, 256> line_ends_read{};
 
     // Called before a read that may wait (a pipe, a FIFO, a device), so that
     // what the user sees is up to date while the program waits.
@@ -60,5 +69,9 @@ void write_line(ChannelTable& table, FileChannel& channel, core::TextView text);
 
 // Closes every open channel, writing out what appending channels still hold.
 void close_all_files(ChannelTable& table);
+
+// True when the bytes read from the channel held an LF and no CR: a text
+// file whose lines end with LF alone, which reads as one line.
+bool lines_end_with_line_feed_alone(const ChannelTable& table, int channel);
 
 }  // namespace channels

@@ -68,29 +68,35 @@ TEST_F(ChannelDevices, ReadsThatMayWaitAreAnnouncedFirst) {
     EXPECT_EQ(announced, 1);
 }
 
+// The FIFO is found under its own name and, in lower case, only by the
+// folder's listing: either way the open knows it for a FIFO and waits.
 TEST_F(ChannelDevices, FifoSourceIsReadAndAnnounced) {
-    ASSERT_EQ(mkfifo("FIFO", 0666), 0);
-    pid_t writer = fork();
-    if (writer == 0) {
-        int fd = open("FIFO", O_WRONLY);
-        const char text[] = "ONE.TXT\r\nTWO.TXT\r\n";
-        ssize_t ignored = write(fd, text, sizeof text - 1);
-        (void)ignored;
-        _exit(0);
+    for (const char* on_disk : {"FIFO", "fifo"}) {
+        ASSERT_EQ(mkfifo(on_disk, 0666), 0);
+        pid_t writer = fork();
+        if (writer == 0) {
+            int fd = open(on_disk, O_WRONLY);
+            const char text[] = "ONE.TXT\r\nTWO.TXT\r\n";
+            ssize_t ignored = write(fd, text, sizeof text - 1);
+            (void)ignored;
+            _exit(0);
+        }
+        int announced = 0;
+        table_.before_wait = [&announced] { ++announced; };
+        ASSERT_EQ(open_reading("fifo"), 0) << on_disk;
+        EXPECT_EQ(announced, 1) << on_disk;  // the open waited for the writer
+        std::vector<std::string> lines;
+        std::string line;
+        while (!channels::source_at_end(table_, 1)) {
+            channels::read_line(table_, 1, memory_, line);
+            lines.push_back(line);
+        }
+        waitpid(writer, nullptr, 0);
+        EXPECT_EQ(lines, (std::vector<std::string>{"ONE.TXT", "TWO.TXT"})) << on_disk;
+        EXPECT_GE(announced, 2) << on_disk;
+        channels::close_all_files(table_);
+        unlink(on_disk);
     }
-    int announced = 0;
-    table_.before_wait = [&announced] { ++announced; };
-    ASSERT_EQ(open_reading("fifo"), 0);
-    EXPECT_EQ(announced, 1);  // the open waited for the writer
-    std::vector<std::string> lines;
-    std::string line;
-    while (!channels::source_at_end(table_, 1)) {
-        channels::read_line(table_, 1, memory_, line);
-        lines.push_back(line);
-    }
-    waitpid(writer, nullptr, 0);
-    EXPECT_EQ(lines, (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
-    EXPECT_GE(announced, 2);
 }
 
 TEST_F(ChannelDevices, FifoListCannotBePositionedError63) {

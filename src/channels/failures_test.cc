@@ -67,12 +67,12 @@ TEST_F(ChannelFailures, ReadingACharacterDeviceIs57) {
 
 TEST_F(ChannelFailures, OpeningForAppendingFirstAttempt) {
     write_file("LIST.LST", "");
-    fail("open", EMFILE, "LIST.LST");
-    EXPECT_EQ(open_appending("LIST.LST"), 75);
-    fail("open", ENOTDIR, "LIST.LST");
-    EXPECT_EQ(open_appending("LIST.LST"), 76);
-    fail("open", EIO, "LIST.LST");
-    EXPECT_EQ(open_appending("LIST.LST"), 57);
+    const std::pair<int, int> rows[] = {{EMFILE, 75}, {ENOTDIR, 76}, {EIO, 57}};
+    for (auto [error, expected] : rows) {
+        fake_sys::reset();
+        fail("open", error, "LIST.LST");
+        EXPECT_EQ(open_appending("LIST.LST"), expected) << "errno " << error;
+    }
 }
 
 TEST_F(ChannelFailures, SharingViolationInBothAttemptsIs70) {
@@ -81,44 +81,58 @@ TEST_F(ChannelFailures, SharingViolationInBothAttemptsIs70) {
     EXPECT_EQ(open_appending("LIST.LST"), 70);
 }
 
+// A list file that does not exist yet, the errno that one of its opens
+// fails with, and the error that gives.
+struct NewFileRow {
+    const char* typed;     // the list path as given
+    const char* prepared;  // the name the create gives it
+    int error, expected;
+};
+
 TEST_F(ChannelFailures, CreatingTheListFile) {
-    fail("open", ENOSPC, "NEW1.LST");
-    EXPECT_EQ(open_appending("new1.lst"), 67);  // no room in the directory
-    fail("open", EACCES, "NEW2.LST");
-    EXPECT_EQ(open_appending("new2.lst"), 75);
-    fail("open", ENOENT, "NEW3.LST");
-    EXPECT_EQ(open_appending("new3.lst"), 53);
-    fail("open", EMFILE, "NEW4.LST");
-    EXPECT_EQ(open_appending("new4.lst"), 75);
-    // Taken meanwhile, so opened as it stands; here nothing stands there.
-    fail("open", EEXIST, "NEW5.LST");
-    EXPECT_EQ(open_appending("new5.lst"), 53);
-    EXPECT_FALSE(std::filesystem::exists("NEW1.LST"));
+    const NewFileRow rows[] = {
+        {"new1.lst", "NEW1.LST", ENOSPC, 67},  // no room in the directory
+        {"new2.lst", "NEW2.LST", EACCES, 75},
+        {"new3.lst", "NEW3.LST", ENOENT, 53},
+        {"new4.lst", "NEW4.LST", EMFILE, 75},
+        // Taken meanwhile, so opened as it stands; here nothing stands there.
+        {"new5.lst", "NEW5.LST", EEXIST, 53},
+    };
+    for (const NewFileRow& row : rows) {
+        fake_sys::reset();
+        fail("open", row.error, row.prepared);
+        EXPECT_EQ(open_appending(row.typed), row.expected) << "errno " << row.error;
+        EXPECT_FALSE(std::filesystem::exists(row.prepared)) << "errno " << row.error;
+    }
 }
 
+// The create passes, the reopening of the new file fails.
 TEST_F(ChannelFailures, ReopeningTheCreatedFile) {
-    fail("open", EACCES, "NEW1.LST", 1);  // the create passes, the reopening is refused
-    EXPECT_EQ(open_appending("new1.lst"), 75);
-    EXPECT_TRUE(std::filesystem::exists("NEW1.LST"));
-    fail("open", ENOENT, "NEW2.LST", 1);
-    EXPECT_EQ(open_appending("new2.lst"), 53);
-    fail("open", EMFILE, "NEW3.LST", 1);
-    EXPECT_EQ(open_appending("new3.lst"), 75);
+    const NewFileRow rows[] = {
+        {"new1.lst", "NEW1.LST", EACCES, 75},
+        {"new2.lst", "NEW2.LST", ENOENT, 53},
+        {"new3.lst", "NEW3.LST", EMFILE, 75},
+    };
+    for (const NewFileRow& row : rows) {
+        fake_sys::reset();
+        fail("open", row.error, row.prepared, 1);
+        EXPECT_EQ(open_appending(row.typed), row.expected) << "errno " << row.error;
+        EXPECT_TRUE(std::filesystem::exists(row.prepared)) << "errno " << row.error;
+    }
 }
 
+// Read-write access is refused; then the write-only attempt passes (0) or
+// fails with the row's errno.
 TEST_F(ChannelFailures, WriteOnlyAttempt) {
     write_file("LIST.LST", "KEEP");
-    fail("open", EACCES, "LIST.LST");  // read-write refused, write-only passes
-    EXPECT_EQ(open_appending("LIST.LST"), 75);
-    fail("open", EACCES, "LIST.LST", 0, 2);
-    EXPECT_EQ(open_appending("LIST.LST"), 75);
-    fail("open", EACCES, "LIST.LST");
-    fail("open", ETXTBSY, "LIST.LST");
-    EXPECT_EQ(open_appending("LIST.LST"), 70);
-    fail("open", EACCES, "LIST.LST");
-    fail("open", ENOTDIR, "LIST.LST");
-    EXPECT_EQ(open_appending("LIST.LST"), 76);
-    EXPECT_EQ(read_file("LIST.LST"), "KEEP");
+    const std::pair<int, int> rows[] = {{0, 75}, {EACCES, 75}, {ETXTBSY, 70}, {ENOTDIR, 76}};
+    for (auto [write_only, expected] : rows) {
+        fake_sys::reset();
+        fail("open", EACCES, "LIST.LST");
+        if (write_only != 0) fail("open", write_only, "LIST.LST");
+        EXPECT_EQ(open_appending("LIST.LST"), expected) << "errno " << write_only;
+        EXPECT_EQ(read_file("LIST.LST"), "KEEP") << "errno " << write_only;
+    }
 }
 
 TEST_F(ChannelFailures, FileVanishingBeforeTheWriteOnlyAttemptIsCreatedAgain) {
@@ -283,6 +297,29 @@ TEST_F(ChannelFailures, ClosingFails) {
     fail("close", EINVAL);
     EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 57);
     EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+}
+
+// A close that finds the disk full (as a network file system or a quota
+// tells it, once the bytes are written) is a full disk, as a write's; on a
+// device it is the device's failure. The names written before stay.
+TEST_F(ChannelFailures, ClosingOnAFullDiskIsDiskFull) {
+    struct Row {
+        int error, on_a_file, on_a_device;
+    };
+    const Row rows[] = {{ENOSPC, 61, 57}, {EDQUOT, 61, 57}, {EFBIG, 61, 57}, {EIO, 57, 57}};
+    for (const Row& row : rows) {
+        fake_sys::reset();
+        write_file("LIST.LST", "OLD\r\n");
+        ASSERT_EQ(open_appending("LIST.LST"), 0);
+        channels::write_line(table_, 2, "NAME.TXT");
+        fail("close", row.error);
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), row.on_a_file) << "errno " << row.error;
+        EXPECT_EQ(read_file("LIST.LST"), "OLD\r\nNAME.TXT\r\n") << "errno " << row.error;
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), 0);
+        ASSERT_EQ(open_appending("\\dev\\null"), 0);
+        fail("close", row.error);
+        EXPECT_EQ(error_of([&] { channels::close_all_files(table_); }), row.on_a_device) << "errno " << row.error;
+    }
 }
 
 TEST_F(ChannelFailures, WrongDirectionIsBadFileMode) {

@@ -173,6 +173,45 @@ TEST_F(ChannelLines, InPlaceLinesAgreeAroundTheFullBufferEdge) {
     }
 }
 
+// Whether the bytes read hold an LF and no CR, as a listing whose lines end
+// with LF alone does: wherever in a read the bytes fall, also when the
+// run ends with a line too long, and after the channel is closed.
+TEST_F(ChannelLines, ReadsTellALineFeedWithoutACarriageReturn) {
+    // NULs are dropped, so these bytes fill the first read without making
+    // a line too long.
+    const std::string past_one_read(200000, '\0');
+    struct Row {
+        std::string bytes;
+        bool line_feed_alone;
+    };
+    const Row rows[] = {
+        {"A.TXT\nB.TXT\n", true},
+        {"A.TXT\n", true},
+        {"A.TXT\r\nB.TXT\r\n", false},
+        {"A.TXT\nB.TXT\r\n", false},
+        {"A.TXT\rB.TXT\r", false},
+        {"A.TXT", false},
+        {"", false},
+        {past_one_read + "A.TXT\n", true},
+        {"A.TXT\n" + past_one_read + "\r", false},
+        {past_one_read + "A.TXT\r\n", false},
+        {"A.TXT\n" + std::string(40000, 'x'), true},  // a line too long for the text memory
+    };
+    for (const Row& row : rows) {
+        write_file("SOURCE.TXT", row.bytes);
+        channels::ChannelTable table;
+        std::string line;
+        error_of([&] {
+            channels::open_for_reading(table, "source.txt", 1);
+            while (!channels::source_at_end(table, 1)) channels::read_line(table, 1, memory_, line);
+        });
+        channels::close_all_files(table);
+        EXPECT_EQ(channels::lines_end_with_line_feed_alone(table, 1), row.line_feed_alone)
+            << row.bytes.size() << " bytes";
+        EXPECT_FALSE(channels::lines_end_with_line_feed_alone(table, 2));
+    }
+}
+
 TEST_F(ChannelLines, ReadPastTheEndIsError62) {
     write_file("E.TXT", "A\r\n");
     channels::ChannelTable table;
@@ -200,6 +239,23 @@ TEST_F(ChannelLines, LineThatDoesNotFitIsError14) {
     channels::read_line(table, 1, memory_, line);
     EXPECT_EQ(line, "012345678\n");
     EXPECT_EQ(error_of([&] { channels::read_line(table, 1, memory_, line); }), 14);
+}
+
+TEST_F(ChannelLines, ReadingUsesLargeReads) {
+    write_file("SRC.TXT", std::string(100000, 'x'));
+    channels::ChannelTable table;
+    channels::open_for_reading(table, "SRC.TXT", 1);
+    int fd = last_opened_fd();
+    core::TextMemory memory;
+    memory.capacity = 1 << 20;
+    std::string line;
+    EXPECT_EQ(error_of([&] { channels::read_line(table, 1, memory, line); }), 14);  // 100000 > 32767
+    channels::close_all_files(table);
+    std::vector<std::size_t> reads;
+    for (const fake_sys::Call& call : fake_sys::calls())
+        if (call.name == "read" && call.fd == fd) reads.push_back(call.size);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads[0], channels::kReadingBufferBytes);
 }
 
 TEST_F(ChannelLines, WrittenLinesGetCrLfAndReachTheFileAtClosing) {

@@ -1,8 +1,8 @@
 // Opening a channel: for reading, for appending, and the named devices.
-#include <algorithm>
 #include <new>
 
 #include "channels/channel_table.h"
+#include "channels/list_tail.h"
 #include "channels/prepare_path.h"
 #include "channels/serial_settings.h"
 #include "core/fatal.h"
@@ -10,8 +10,6 @@
 
 namespace channels {
 namespace {
-
-constexpr long long kPositioningReach = 128;
 
 enum class Device { kNone, kKeyboard, kScreen, kConsole, kCom1, kCom2, kPrinter, kPipe };
 
@@ -70,69 +68,6 @@ std::unique_ptr<FileChannel> new_channel(int number, Mode mode, std::size_t capa
 void raise_critical(const platform::DosFault& fault) {
     if (fault.critical != platform::Critical::kNone)
         core::raise_error(platform::critical_error_number(fault.critical));
-}
-
-// The file pointer moved for positioning; error 63 when it cannot be.
-long long move_pointer(int handle, long long offset, platform::From from) {
-    long long position = 0;
-    if (platform::dos_seek(handle, offset, from, position).failed()) core::raise_error(core::kBadRecordNumber);
-    return position;
-}
-
-// What DOS editors leave after the end of a text.
-bool is_padding(unsigned char byte) { return byte == kEndOfFileMark || byte == 0x00; }
-
-// Reads up to `wanted` bytes at the file pointer into the channel's buffer;
-// gives how many there were.
-std::size_t read_tail(FileChannel& channel, std::size_t wanted) {
-    std::size_t got = 0;
-    while (got < wanted) {
-        std::size_t more = 0;
-        platform::DosFault fault = platform::dos_read(channel.handle, channel.buffer.get() + got, channel.capacity - got, more);
-        if (fault.failed()) core::raise_error(transfer_error(channel, fault));
-        if (more == 0) break;
-        got += more;
-    }
-    return got;
-}
-
-// New lines go on an end-of-file mark within the file's last 128 bytes
-// when nothing but more marks and NULs follows it, else after the physical
-// end: a mark with text behind it is left, text and all. The tail is read
-// from one byte further back, for the byte in front of a mark that stands
-// first among the 128: when the byte before the append position ends no
-// line, a line end is owed to the file's last line.
-void position_for_appending(FileChannel& channel) {
-    long long size = move_pointer(channel.handle, 0, platform::From::kEnd);
-    long long write_position = 0;
-    bool line_end_owed = false;
-    channel.padding.clear();
-    if (size > 0) {
-        long long first = std::max(0LL, size - kPositioningReach - 1);
-        move_pointer(channel.handle, first, platform::From::kStart);
-        std::size_t got = read_tail(channel, static_cast<std::size_t>(size - first));
-        const unsigned char* tail = channel.buffer.get();
-        std::size_t reach = static_cast<std::size_t>(std::max(0LL, size - kPositioningReach) - first);
-        std::size_t text_end = got;
-        while (text_end > 0 && is_padding(tail[text_end - 1])) --text_end;
-        std::size_t append_at = got;
-        for (std::size_t at = std::max(text_end, reach); at < got; ++at) {
-            if (tail[at] == kEndOfFileMark) {
-                append_at = at;
-                break;
-            }
-        }
-        write_position = first + static_cast<long long>(append_at);
-        channel.padding.assign(reinterpret_cast<const char*>(tail) + append_at, got - append_at);
-        line_end_owed = append_at > 0 && tail[append_at - 1] != kCarriageReturn && tail[append_at - 1] != kLineFeed;
-    }
-    move_pointer(channel.handle, write_position, platform::From::kStart);
-    channel.fill = 0;
-    channel.position = 0;
-    channel.line_end_owed = line_end_owed;
-    channel.buffer_offset = write_position;
-    channel.whole_lines_end = write_position;
-    channel.start_size = size;
 }
 
 // The record of a handle that the file services opened: buffer, device

@@ -1,5 +1,6 @@
 // Reading: bytes from a channel's buffer, the end-of-file mark, and lines.
 #include <array>
+#include <cstring>
 
 #include "channels/channel_table.h"
 #include "channels/line_bytes.h"
@@ -22,6 +23,14 @@ constexpr std::array<bool, 256> special_bytes(bool end_of_file_mark) {
 constexpr std::array<bool, 256> kFileSpecial = special_bytes(true);
 constexpr std::array<bool, 256> kDeviceSpecial = special_bytes(false);
 
+// Whether a read brought an LF or a CR. Once a CR has come nothing more is
+// looked for, so a listing with CR LF line ends costs one short search.
+void note_line_ends(LineEndsRead& seen, const unsigned char* bytes, std::size_t size) {
+    if (seen.carriage_return) return;
+    seen.carriage_return = std::memchr(bytes, kCarriageReturn, size) != nullptr;
+    if (!seen.line_feed) seen.line_feed = std::memchr(bytes, kLineFeed, size) != nullptr;
+}
+
 // One read of up to the buffer's size; false at the physical end.
 bool refill(ChannelTable& table, FileChannel& channel) {
     if (channel.may_wait) {
@@ -35,6 +44,7 @@ bool refill(ChannelTable& table, FileChannel& channel) {
     std::size_t got = 0;
     platform::DosFault fault = platform::dos_read(channel.handle, channel.buffer.get(), channel.capacity, got);
     if (fault.failed()) core::raise_error(transfer_error(channel, fault));
+    note_line_ends(table.line_ends_read[static_cast<std::size_t>(channel.number)], channel.buffer.get(), got);
     channel.fill = got;
     channel.position = 0;
     channel.marks_current = false;
@@ -116,6 +126,12 @@ core::TextView read_line(ChannelTable& table, FileChannel& channel, const core::
 void read_line(ChannelTable& table, int number, const core::TextMemory& memory, core::Text& line) {
     core::TextView got = read_line(table, reading_channel(table, number), memory, line);
     if (got.data() != line.data()) line.assign(got);
+}
+
+bool lines_end_with_line_feed_alone(const ChannelTable& table, int number) {
+    if (number < 1 || number > 255) return false;
+    const LineEndsRead& seen = table.line_ends_read[static_cast<std::size_t>(number)];
+    return seen.line_feed && !seen.carriage_return;
 }
 
 void assemble_line(ChannelTable& table, FileChannel& channel, const core::TextMemory& memory, core::Text& line) {

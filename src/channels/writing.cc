@@ -4,17 +4,13 @@
 #include <cstring>
 
 #include "channels/channel_table.h"
+#include "channels/list_tail.h"
 #include "channels/short_lines.h"
 #include "core/fatal.h"
 #include "core/short_text.h"
 
 namespace channels {
 namespace {
-
-// Where a line ends in the buffer of a file that keeps its lines whole.
-inline void mark_line_end(FileChannel& channel) {
-    if (!channel.device) channel.line_ends[channel.position] = channel.line_end_stamp;
-}
 
 // A line that fits into a file's buffer with its line end, where no write
 // is due and no line end is owed first: one copy, and a call small enough
@@ -32,49 +28,6 @@ inline bool put_line_in_place(FileChannel& channel, core::TextView text) {
     return true;
 }
 
-// The torn bytes of a write that failed or stopped short go again: the
-// file is cut back to the end of the last whole line this run wrote, but
-// never below its size at the start; torn bytes that lie below that, over
-// the end-of-file marks or NULs the file ended in, get those bytes back.
-// A cut that fails leaves the torn bytes, and the report that follows
-// says what matters.
-void cut_back(FileChannel& channel, long long reached_end) {
-    platform::dos_truncate(channel.handle, std::max(channel.whole_lines_end, channel.start_size));
-    const long long torn_below_start = std::min(reached_end, channel.start_size) - channel.whole_lines_end;
-    if (torn_below_start <= 0) return;
-    const long long append_position = channel.start_size - static_cast<long long>(channel.padding.size());
-    long long at = 0;
-    std::size_t written = 0;
-    if (platform::dos_seek(channel.handle, channel.whole_lines_end, platform::From::kStart, at).failed()) return;
-    platform::dos_write(channel.handle,
-                        reinterpret_cast<const unsigned char*>(channel.padding.data()) +
-                            (channel.whole_lines_end - append_position),
-                        static_cast<std::size_t>(torn_below_start), written);
-}
-
-// After a write of the buffer's `count` bytes of which `reached` are on
-// the disk: the last whole line among them moves the end of this run's
-// whole lines, and a write that failed or stopped short cuts the torn
-// bytes after it off, so that the bytes of a torn name never meet the next
-// run's first name.
-void follow_write(FileChannel& channel, std::size_t count, std::size_t reached, bool failed) {
-    for (std::size_t end = reached; end > 0; --end) {
-        if (channel.line_ends[end] == channel.line_end_stamp) {
-            channel.whole_lines_end = std::max(channel.whole_lines_end, channel.buffer_offset + static_cast<long long>(end));
-            break;
-        }
-    }
-    const long long reached_end = channel.buffer_offset + static_cast<long long>(reached);
-    bool torn = reached_end > channel.whole_lines_end;
-    // Once every 255 blocks the stamps start over.
-    if (++channel.line_end_stamp == 0) {
-        channel.line_ends.fill(0);
-        channel.line_end_stamp = 1;
-    }
-    channel.buffer_offset += static_cast<long long>(count);
-    if (failed && torn) cut_back(channel, reached_end);
-}
-
 // Empties the buffer and sends what it held in one write; the bytes are
 // lost if that fails.
 platform::DosFault send_buffer(FileChannel& channel) {
@@ -87,8 +40,8 @@ platform::DosFault send_buffer(FileChannel& channel) {
     return fault;
 }
 
-// A write that stopped short found the disk full (a device that took
-// fewer bytes failed).
+// A write or close that stopped at a full disk or a size limit is "Disk
+// full" (a device that took fewer bytes failed).
 int write_error(const FileChannel& channel, const platform::DosFault& fault) {
     if (fault.short_write) return channel.device ? core::kDeviceIoError : core::kDiskFull;
     return transfer_error(channel, fault);
@@ -197,7 +150,9 @@ void close_all_files(ChannelTable& table) {
         platform::DosFault fault = channel->mode == Mode::kAppending ? send_buffer(*channel) : platform::DosFault{};
         platform::DosFault closed = release_handle(*channel);
         if (fault.failed()) core::raise_error(write_error(*channel, fault));
-        if (closed.failed()) core::raise_error(transfer_error(*channel, closed));
+        // A close can be the first to hear of a full disk (a network file
+        // system, a quota): it counts as a write's failure.
+        if (closed.failed()) core::raise_error(write_error(*channel, closed));
     }
 }
 

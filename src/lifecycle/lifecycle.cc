@@ -9,7 +9,10 @@
 #include "core/fatal.h"
 #include "lifecycle/report.h"
 #include "namepik/driver.h"
+#include "namepik/line_end_hint.h"
+#include "namepik/scan.h"
 #include "platform/command_line.h"
+#include "platform/console.h"
 #include "platform/console_io.h"
 #include "platform/signals.h"
 #include "screen/screen.h"
@@ -20,6 +23,7 @@ namespace {
 // Values that decide how the run ends, found at start.
 struct EndSettings {
     bool input_redirected = false;
+    core::Text raw_tail;  // the command tail as typed, which names the listing
 };
 
 // Report and prompt bytes go to the console through the screen, which
@@ -33,12 +37,24 @@ void write_error_report(namepik::Run& run, int code) {
 void show_key_prompt(namepik::Run& run) {
     std::string prompt = "\r\n";
     prompt += message_text(kKeyPrompt);
-    platform::wait_for_key([&] { screen::begin_key_wait(run.screen, prompt); });
+    platform::wait_for_key(run.screen.console, [&] { screen::begin_key_wait(run.screen, prompt); });
     screen::end_key_wait(run.screen);
     console_write(run, "\r\n");
 }
 
 bool is_failure(int end_reason) { return end_reason > 0; }
+
+// After the screen is given back, on standard error: a hint for a listing
+// whose lines end with LF alone, and a standard output that failed, whose
+// error number is the status when no report's stands.
+int told_at_the_end(const namepik::Run& run, const EndSettings& settings, int status) {
+    if (channels::lines_end_with_line_feed_alone(run.channels, namepik::kSourceChannel))
+        platform::tell_on_standard_error(namepik::line_end_hint(settings.raw_tail));
+    platform::OutputFailure lost = screen::output_failure(run.screen);
+    if (lost.error_number == 0) return status;
+    platform::tell_on_standard_error(lost.told);
+    return status != 0 ? status : lost.error_number;
+}
 
 // The end shared by every way out. Closing the files may fail in turn: that
 // failure gets its report too, and since a failed close always removes its
@@ -79,7 +95,7 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
     }
     if (end_signal == 0) end_signal = platform::pending_end_signal();
     if (end_signal != 0) platform::die_by_signal(end_signal);
-    return exit_status(last_report);
+    return told_at_the_end(run, settings, exit_status(last_report));
 }
 
 // Everything a run takes at its start and for its two files: its record,
@@ -128,6 +144,11 @@ int start_program(int argc, char** argv) {
     std::unique_ptr<namepik::Run> run = set_aside_run();
     if (!run) return start_up_out_of_memory();
     EndSettings settings;
+    settings.input_redirected = !platform::stdin_is_console();
+    // Before the screen takes the terminal, so that a stop that comes while
+    // it does is one the program gives the terminal back for.
+    if (!settings.input_redirected || platform::output_is_terminal(run->screen.console))
+        platform::install_terminal_signal_handling();
     int end_reason = 0;
     try {
         try {
@@ -138,14 +159,14 @@ int start_program(int argc, char** argv) {
             screen::give_back_terminal(run->screen);
             return start_up_out_of_memory();
         }
-        settings.input_redirected = !platform::stdin_is_console();
         run->channels.before_wait = [&shown = run->screen] { screen::flush_screen(shown); };
         platform::TerminalFollower follower;
         follower.give_back = [&shown = run->screen] { screen::give_back_for_stop(shown); };
         follower.take_again = [&shown = run->screen] { screen::take_back_after_stop(shown); };
         follower.new_size = [&shown = run->screen] { screen::follow_new_size(shown); };
         platform::follow_terminal_signals(follower);
-        namepik::run_name_list(*run, platform::raw_command_tail(argc, argv));
+        settings.raw_tail = platform::raw_command_tail(argc, argv);
+        namepik::run_name_list(*run, settings.raw_tail);
     } catch (const core::ProgramEnd& end) {
         end_reason = end.end_reason;
     } catch (const std::bad_alloc&) {

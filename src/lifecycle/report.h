@@ -1,25 +1,13 @@
-// The fatal error report and the message table behind it.
+// The fatal error report, made from the message table (messages.h).
 #pragma once
 
 #include <cstdint>
 
 #include "core/fatal.h"
 #include "core/text.h"
+#include "lifecycle/messages.h"
 
 namespace lifecycle {
-
-// Message codes of the report's pieces and of the start-up failures; the
-// text of error number n has the code core::error_message_code(n).
-enum MessageCode : int {
-    kUnprintableError = core::error_message_code(0xFF),
-    kKeyPrompt = 0x8007,
-    kInPiece = 0x8008,
-    kModulePiece = 0x800B,
-    kAtAddressPiece = 0x800C,
-    kFirstStartUpFailure = 0x9800,
-    kRequiresNewerDos = 0x9800,
-    kStartUpOutOfMemory = 0x9802,
-};
 
 // The code block half of every report address: the program's code stands
 // for one block that does not move between runs.

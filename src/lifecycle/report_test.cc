@@ -1,5 +1,10 @@
 #include "lifecycle/report.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace lifecycle {
@@ -25,18 +30,52 @@ TEST(ErrorReport, NumbersWithoutATextAreUnprintable) {
     EXPECT_EQ(message_text(0x1000 + 200), "Unprintable error");
 }
 
+// The whole table, one line per entry in its order: the code as four
+// hexadecimal digits, a blank, the text.
+std::string table_listing() {
+    std::string listing;
+    for (const Message& message : kMessages) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%04X ", static_cast<unsigned>(message.code));
+        listing += code;
+        listing += message.text;
+        listing += '\n';
+    }
+    return listing;
+}
+
+std::uint64_t fnv1a_64(std::string_view bytes) {
+    std::uint64_t digest = 14695981039346656037u;
+    for (unsigned char byte : bytes) digest = (digest ^ byte) * 1099511628211u;
+    return digest;
+}
+
+// The table is the defined one, byte for byte: the digest below was taken
+// of the defined entries written as table_listing writes them. A changed,
+// lost, added or reordered entry changes it; the listing printed with the
+// failure is the table to hold against the defined texts.
+TEST(MessageTable, IsTheDefinedTableByteForByte) {
+    std::string listing = table_listing();
+    EXPECT_EQ(fnv1a_64(listing), 0x96214e2cac4b9198u) << listing;
+}
+
+// Every error number the program raises has a text of its own, and the
+// texts a user meets most are spelt out here, so that a typo in one of
+// them is named.
 TEST(MessageTable, EveryErrorTheProgramRaisesHasItsText) {
+    using namespace core;
+    for (int number : {kIllegalFunctionCall, kOutOfMemory, kOutOfStringSpace, kDeviceTimeout, kDeviceFault, kOutOfPaper,
+                       kBadFileNameOrNumber, kFileNotFound, kBadFileMode, kFileAlreadyOpen, kDeviceIoError, kDiskFull,
+                       kBadRecordNumber, kBadFileName, kTooManyFiles, kDeviceUnavailable, kPermissionDenied, kDiskNotReady,
+                       kDiskMediaError, kPathFileAccessError, kPathNotFound})
+        EXPECT_NE(message_text(error_message_code(number)), message_text(kUnprintableError)) << number;
     struct Case {
         int number;
         const char* text;
     } cases[] = {
-        {5, "Illegal function call"}, {7, "Out of memory"},       {14, "Out of string space"},
-        {24, "Device timeout"},       {25, "Device fault"},       {27, "Out of paper"},
-        {52, "Bad file name or number"}, {53, "File not found"},  {54, "Bad file mode"},
-        {55, "File already open"},    {57, "Device I/O error"},   {61, "Disk full"},
-        {63, "Bad record number"},    {64, "Bad file name"},      {67, "Too many files"},
-        {68, "Device unavailable"},   {70, "Permission denied"},  {71, "Disk not ready"},
-        {72, "Disk-media error"},     {75, "Path/File access error"}, {76, "Path not found"},
+        {14, "Out of string space"}, {52, "Bad file name or number"}, {53, "File not found"},
+        {55, "File already open"},   {57, "Device I/O error"},        {70, "Permission denied"},
+        {72, "Disk-media error"},    {75, "Path/File access error"},  {76, "Path not found"},
     };
     for (const Case& c : cases) EXPECT_EQ(message_text(0x1000 + c.number), c.text) << c.number;
     EXPECT_EQ(message_text(kKeyPrompt), "Hit any key to return to system");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "platform/console_io.h"
 
 namespace platform {
@@ -14,7 +15,13 @@ CommandLineRequest command_line_request(int argc, const char* const* argv) {
     return CommandLineRequest::kRun;
 }
 
-void write_answer(core::TextView text) { write_all(STDOUT_FILENO, text.data(), text.size()); }
+int write_answer(core::TextView text) {
+    int error = 0;
+    write_all(STDOUT_FILENO, text.data(), text.size(), &error);
+    OutputFailure lost = output_failure_of(error);
+    if (lost.error_number != 0) tell_on_standard_error(lost.told);
+    return lost.error_number;
+}
 
 core::Text raw_command_tail(int argc, const char* const* argv) {
     core::Text tail;

@@ -13,8 +13,10 @@ enum class CommandLineRequest { kRun, kHelp, kVersion };
 CommandLineRequest command_line_request(int argc, const char* const* argv);
 
 // An answer to --help or --version: the text to standard output whole, with
-// no screen and no terminal set-up. A failed write is ignored.
-void write_answer(core::TextView text);
+// no screen and no terminal set-up. Gives the exit status: 0, or for a write
+// that failed (but to a reader that stopped) its error number, after one
+// line on standard error says why.
+int write_answer(core::TextView text);
 
 // The longest tail kept before its carriage return, the leading blank
 // included.

@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "core/fatal.h"
 #include "platform/console_io.h"
+#include "platform/dos_errors.h"
+#include "platform/signals.h"
 #include "platform/sys.h"
 
 namespace platform {
@@ -49,34 +54,28 @@ struct termios owning_modes(const Console& console) {
     return modes;
 }
 
-// Reads "ESC [ row ; column R" from what arrives; bytes before it (keys
-// typed ahead) are passed over.
-struct ReplyParser {
-    int state = 0;  // 0 wait ESC, 1 wait '[', 2 row digits, 3 column digits
-    int row = 0, column = 0;
+// The modes for reading the answer, which has no line end: byte by byte,
+// without waiting.
+struct termios answer_reading_modes(const Console& console) {
+    struct termios modes = owning_modes(console);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
+    return modes;
+}
 
-    bool take(unsigned char byte) {
-        if (byte == 0x1b) {
-            state = 1;
-            row = column = 0;
-            return false;
-        }
-        switch (state) {
-        case 1: state = byte == '[' ? 2 : 0; break;
-        case 2:
-            if (byte >= '0' && byte <= '9' && row < 10000) row = row * 10 + (byte - '0');
-            else state = byte == ';' ? 3 : 0;
-            break;
-        case 3:
-            if (byte >= '0' && byte <= '9' && column < 10000) column = column * 10 + (byte - '0');
-            else if (byte == 'R') return row > 0 && column > 0;
-            else state = 0;
-            break;
-        default: break;
-        }
-        return false;
+// Reads what comes, one byte at a time, until the answer has come or the
+// deadline has passed; true when it came.
+bool read_answer_until(Console& console, long long deadline) {
+    for (;;) {
+        long long left = deadline - milliseconds_now();
+        if (left <= 0 || end_signal_repeated()) return false;
+        if (sys_poll_readable(console.reply_handle, static_cast<int>(left)).value != 1) return false;
+        unsigned char byte;
+        if (sys_read(console.reply_handle, &byte, 1).value != 1) return false;
+        if (console.answer.take(byte)) return true;
     }
-};
+}
 
 }  // namespace
 
@@ -117,39 +116,48 @@ ConsoleSize terminal_size(const Console& console) {
 bool ask_cursor_position(Console& console, const std::string& query, int timeout_ms, int* row, int* column,
                          const std::function<void()>& meanwhile) {
     if (console.reply_handle < 0 || !console.modes_saved) return false;
-    // The answer has no line end: it can only be read byte by byte.
-    struct termios asking = owning_modes(console);
-    asking.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    asking.c_cc[VMIN] = 0;
-    asking.c_cc[VTIME] = 0;
+    struct termios asking = answer_reading_modes(console);
     if (sys_tcsetattr(console.output_handle, TCSANOW, &asking).value != 0) return false;
     console.modes_changed = true;
 
     bool answered = false;
     if (write_output(console, query.data(), query.size()) == query.size()) {
+        console.answer_asked_ms = milliseconds_now();
+        console.answer = CursorAnswerReader{};
         meanwhile();
-        ReplyParser parser;
-        long long deadline = milliseconds_now() + timeout_ms;
-        while (!answered) {
-            long long left = deadline - milliseconds_now();
-            if (left <= 0) break;
-            if (sys_poll_readable(console.reply_handle, static_cast<int>(left)).value != 1) break;
-            unsigned char bytes[32];
-            SysResult got = sys_read(console.reply_handle, bytes, sizeof bytes);
-            if (got.value <= 0) break;
-            for (long long at = 0; at < got.value && !answered; ++at) answered = parser.take(bytes[at]);
-        }
+        answered = read_answer_until(console, milliseconds_now() + timeout_ms);
         if (answered) {
-            *row = parser.row;
-            *column = parser.column;
+            *row = console.answer.row;
+            *column = console.answer.column;
         }
+        // Later it is read and dropped: the start takes the bottom row.
+        console.answer_due = !answered;
     }
     struct termios modes = owning_modes(console);
     sys_tcsetattr(console.output_handle, TCSANOW, &modes);
     return answered;
 }
 
+void take_late_cursor_answer(Console& console) {
+    if (!console.answer_due) return;
+    struct termios reading = answer_reading_modes(console);
+    if (console.reply_handle >= 0 && console.modes_saved &&
+        sys_tcsetattr(console.output_handle, TCSANOW, &reading).value == 0) {
+        console.modes_changed = true;
+        read_answer_until(console, console.answer_asked_ms + kCursorAnswerLimitMs);
+        struct termios modes = owning_modes(console);
+        sys_tcsetattr(console.output_handle, TCSANOW, &modes);
+    }
+    console.answer_due = false;
+}
+
+bool cursor_answer_comes_on(const Console& console, int handle) {
+    if (console.reply_handle < 0) return false;
+    return console.reply_handle == handle || same_terminal(console.reply_handle, handle);
+}
+
 void give_back_terminal_modes(Console& console) {
+    take_late_cursor_answer(console);
     if (console.modes_changed) {
         sys_tcsetattr(console.output_handle, TCSANOW, &console.saved_modes);
         console.modes_changed = false;
@@ -161,9 +169,21 @@ void give_back_terminal_modes(Console& console) {
     console.reply_handle = -1;
 }
 
-std::size_t write_output(const Console& console, const char* bytes, std::size_t size) {
-    return write_all(console.output_handle, bytes, size);
+std::size_t write_output(Console& console, const char* bytes, std::size_t size) {
+    if (console.write_error != 0) return 0;
+    return write_all(console.output_handle, bytes, size, &console.write_error);
 }
+
+OutputFailure output_failure_of(int write_error) {
+    OutputFailure failure;
+    if (write_error == 0 || write_error == EPIPE) return failure;
+    failure.error_number = fault_from_errno(write_error, FileStep::kTransfer).short_write ? core::kDiskFull
+                                                                                          : core::kDeviceIoError;
+    failure.told = std::string("namepik: standard output: ") + std::strerror(write_error) + "\n";
+    return failure;
+}
+
+OutputFailure output_failure(const Console& console) { return output_failure_of(console.write_error); }
 
 long long milliseconds_now() {
     SysResult now = sys_monotonic_ms();

@@ -27,6 +27,47 @@ struct RestoredModes {
     }
 };
 
+// Discards the keys typed so far. While the cursor answer is due they are
+// read rather than flushed, since a flush could cut the answer in two and
+// leave its rest to be taken for a key; an answer among them is dropped.
+void discard_type_ahead(Console& console, bool answer_here) {
+    if (answer_here) {
+        unsigned char byte;
+        while (console.answer_due && sys_poll_readable(STDIN_FILENO, 0).value == 1 &&
+               sys_read(STDIN_FILENO, &byte, 1).value == 1)
+            if (console.answer.take(byte)) console.answer_due = false;
+        if (console.answer_due) return;
+    }
+    sys_tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+// Reads the key. While the cursor answer is due, bytes that may begin it
+// are held until it is whole, and then dropped; bytes that turn out to be
+// no answer (an ESC alone when the answer's time is up, an arrow key) are
+// the key.
+void read_key(Console& console, bool answer_here) {
+    unsigned char key;
+    for (;;) {
+        long long left = console.answer_asked_ms + kCursorAnswerLimitMs - milliseconds_now();
+        if (console.answer_due && left <= 0) {
+            console.answer_due = false;
+            if (console.answer.within_answer()) return;  // what was held is the key
+        }
+        if (!answer_here || !console.answer_due || !console.answer.within_answer()) {
+            sys_wait_for_input(STDIN_FILENO);
+        } else if (sys_poll_readable(STDIN_FILENO, static_cast<int>(left)).value != 1) {
+            continue;
+        }
+        if (sys_read(STDIN_FILENO, &key, 1).value != 1) return;
+        if (!answer_here || !console.answer_due) return;
+        if (console.answer.take(key)) {
+            console.answer_due = false;
+            continue;
+        }
+        if (!console.answer.within_answer()) return;
+    }
+}
+
 }  // namespace
 
 void hold_standard_handles() {
@@ -40,7 +81,7 @@ void hold_standard_handles() {
 
 bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
 
-std::size_t write_all(int fd, const char* bytes, std::size_t size) {
+std::size_t write_all(int fd, const char* bytes, std::size_t size, int* error) {
     std::size_t written = 0;
     while (written < size) {
         // After a further termination signal the end writes nothing more
@@ -53,18 +94,21 @@ std::size_t write_all(int fd, const char* bytes, std::size_t size) {
             if (sys_wait_for_output(fd).value < 0) break;
             continue;
         }
+        if (result.value < 0 && error) *error = result.error;
         if (result.value <= 0) break;
         written += static_cast<std::size_t>(result.value);
     }
     return written;
 }
 
+void tell_on_standard_error(const std::string& text) { write_all(STDERR_FILENO, text.data(), text.size()); }
+
 void console_out(std::uint8_t byte) {
     char one = static_cast<char>(byte);
     write_all(STDOUT_FILENO, &one, 1);
 }
 
-void wait_for_key(const std::function<void()>& show_prompt) {
+void wait_for_key(Console& console, const std::function<void()>& show_prompt) {
     struct termios saved;
     bool have_modes = sys_tcgetattr(STDIN_FILENO, &saved).value == 0;
     struct termios key_modes;
@@ -88,10 +132,9 @@ void wait_for_key(const std::function<void()>& show_prompt) {
     }
     show_prompt();
     sys_sleep_ms(kKeyPauseMs);
-    sys_tcflush(STDIN_FILENO, TCIFLUSH);
-    unsigned char key;
-    sys_wait_for_input(STDIN_FILENO);
-    sys_read(STDIN_FILENO, &key, 1);
+    bool answer_here = cursor_answer_comes_on(console, STDIN_FILENO);
+    discard_type_ahead(console, answer_here);
+    read_key(console, answer_here);
 }
 
 }  // namespace platform

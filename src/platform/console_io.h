@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include "platform/console.h"
 
 namespace platform {
 
@@ -21,8 +24,12 @@ bool stdin_is_console();
 // left non-blocking is waited for (a termination signal ends the run
 // then). Any other failure drops what is left, and so does a further
 // termination signal during the end that the first one started, so that
-// an output that never drains cannot hold the end. Gives the bytes written.
-std::size_t write_all(int fd, const char* bytes, std::size_t size);
+// an output that never drains cannot hold the end. Gives the bytes written;
+// a write that failed leaves its errno in *error when one is given.
+std::size_t write_all(int fd, const char* bytes, std::size_t size, int* error = nullptr);
+
+// Text for the user on standard error, whatever standard output is.
+void tell_on_standard_error(const std::string& text);
 
 // One byte to standard output in a write of its own; a failure is ignored.
 void console_out(std::uint8_t byte);
@@ -33,7 +40,8 @@ void console_out(std::uint8_t byte);
 // shows Ctrl-C is a key. A pause of about 200 ms follows, the keys typed so far
 // are discarded, one byte is read, and the terminal's modes are put back
 // (also when a termination signal ends the wait). Gives up quietly when
-// input is closed.
-void wait_for_key(const std::function<void()>& show_prompt);
+// input is closed. A cursor answer still due on the console's terminal is
+// no key: it is read and dropped, and the wait goes on.
+void wait_for_key(Console& console, const std::function<void()>& show_prompt);
 
 }  // namespace platform

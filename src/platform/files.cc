@@ -34,9 +34,11 @@ DosFault dos_open(core::TextView prepared, Access access, int& handle,
                   const std::function<void()>& before_wait) {
     PathLookup lookup = look_up_path(prepared);
     if (lookup.fault.failed()) return lookup.fault;
+    unsigned type = lookup.entry_type;
     struct stat target;
-    bool fifo = (before_wait || access == Access::kRead) && sys_stat(lookup.path.c_str(), &target).value >= 0 &&
-                S_ISFIFO(target.st_mode);
+    if (type == 0 && (before_wait || access == Access::kRead) && sys_stat(lookup.path.c_str(), &target).value >= 0)
+        type = target.st_mode & S_IFMT;
+    bool fifo = S_ISFIFO(type);
     if (fifo && before_wait) before_wait();
     // A FIFO to read is opened without waiting for its writer: the wait for
     // the writer is the first read's wait for input, which a termination

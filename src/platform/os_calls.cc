@@ -38,17 +38,28 @@ SysResult wait(int fd, short events, const sigset_t* mask) {
     return result(::ppoll(&watch, 1, nullptr, mask));
 }
 SysResult getcwd(char* buffer, std::size_t size) { return result(::getcwd(buffer, size) ? 0 : -1); }
+// The entries are read straight into a buffer on the stack: opendir would
+// also look at the folder once more and take 32 KiB of memory for them.
 SysResult list_directory(const char* path, std::vector<std::string>* names) {
-    DIR* directory = ::opendir(path);
-    if (!directory) return result(-1);
+    int directory = ::open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (directory < 0) return result(-1);
     names->clear();
-    errno = 0;
-    while (struct dirent* entry = ::readdir(directory)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names->push_back(std::move(name));
+    alignas(struct dirent64) char entries[4096];
+    int error = 0;
+    for (;;) {
+        ssize_t got = ::getdents64(directory, entries, sizeof entries);
+        if (got <= 0) {
+            if (got < 0) error = errno;
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names->push_back(std::move(name));
+            at += entry->d_reclen;
+        }
     }
-    int error = errno;
-    ::closedir(directory);
+    ::close(directory);
     if (error != 0) return {-1, error};
     return {static_cast<long long>(names->size()), 0};
 }

@@ -17,15 +17,13 @@ std::string joined(const std::string& directory, const std::string& name) {
 
 enum class Probe { kFound, kMissing, kFailed };
 
-// What a found entry is, when the search learnt it on the way.
-enum class Kind { kUnknown, kDirectory, kOther };
-
 // Whether `path` exists; a failure other than "no such entry" is a fault.
-Probe probe(const std::string& path, DosFault& fault, Kind& kind) {
+// What a found entry is (its S_IFMT bits) goes to `type`.
+Probe probe(const std::string& path, DosFault& fault, unsigned& type) {
     struct stat info;
     SysResult r = sys_stat(path.c_str(), &info);
     if (r.value >= 0) {
-        kind = S_ISDIR(info.st_mode) ? Kind::kDirectory : Kind::kOther;
+        type = info.st_mode & S_IFMT;
         return Probe::kFound;
     }
     if (r.error == ENOENT || r.error == ENOTDIR) return Probe::kMissing;
@@ -34,11 +32,12 @@ Probe probe(const std::string& path, DosFault& fault, Kind& kind) {
 }
 
 // Finds `component` in `directory`; the name found goes to `found`, and
-// what it is to `kind` where an exact name's look-up told.
+// what it is to `type` where an exact name's look-up told (0 otherwise).
+// `exact_missing` says that the name's own bytes were already looked for.
 Probe find_entry(const std::string& directory, const std::string& component, std::string& found,
-                 DosFault& fault, Kind& kind) {
-    kind = Kind::kUnknown;
-    Probe p = probe(joined(directory, component), fault, kind);
+                 DosFault& fault, unsigned& type, bool exact_missing) {
+    type = 0;
+    Probe p = exact_missing ? Probe::kMissing : probe(joined(directory, component), fault, type);
     if (p != Probe::kMissing) {
         found = component;
         return p;
@@ -46,7 +45,7 @@ Probe find_entry(const std::string& directory, const std::string& component, std
     std::string name = fat_name(component);
     if (name.empty()) return Probe::kMissing;
     if (name != component) {
-        p = probe(joined(directory, name), fault, kind);
+        p = probe(joined(directory, name), fault, type);
         if (p != Probe::kMissing) {
             found = name;
             return p;
@@ -100,6 +99,58 @@ bool same_name_ignoring_case(core::TextView a, core::TextView b) {
     return true;
 }
 
+namespace {
+
+// Walks components[from...] from `directory`, an existing directory,
+// entry by entry. `first_missing` says that the first of them was already
+// found missing under its exact name there.
+PathLookup walk(std::string directory, const std::vector<std::string>& components, std::size_t from,
+                bool ends_with_separator, bool first_missing) {
+    PathLookup lookup;
+    for (std::size_t i = from; i < components.size(); ++i) {
+        bool last = i + 1 == components.size();
+        std::string found;
+        unsigned type = 0;
+        Probe p = find_entry(directory, components[i], found, lookup.fault, type, first_missing && i == from);
+        if (p == Probe::kFailed) return lookup;
+        if (p == Probe::kMissing) {
+            if (!last || ends_with_separator) {
+                lookup.fault.code = kDosPathNotFound;
+                return lookup;
+            }
+            lookup.fault.code = kDosFileNotFound;
+            std::string name = fat_name(components[i]);
+            if (!name.empty()) lookup.path = joined(directory, name);
+            return lookup;
+        }
+        directory = joined(directory, found);
+        // An exact name's look-up has already told what it found: asking
+        // again would cost every folder on the way a second look-up.
+        if (!last && !(type == 0 ? is_directory(directory) : S_ISDIR(type))) {
+            lookup.fault.code = kDosPathNotFound;
+            return lookup;
+        }
+        if (last) lookup.entry_type = type;
+    }
+    lookup.path = directory;
+    // A path that ends with a separator names a directory; Linux then
+    // refuses a plain file there as it should.
+    if (ends_with_separator && directory != "/") lookup.path += '/';
+    return lookup;
+}
+
+// The Linux path of the first `count` components taken exactly as they are.
+std::string exact_path(const std::vector<std::string>& components, std::size_t count) {
+    std::string path;
+    for (std::size_t i = 0; i < count; ++i) {
+        path += '/';
+        path += components[i];
+    }
+    return path.empty() ? "/" : path;
+}
+
+}  // namespace
+
 PathLookup look_up_path(core::TextView prepared) {
     PathLookup lookup;
     if (prepared.size() < 2 || prepared[1] != ':' || core::raised_letter(prepared[0]) != 'C') {
@@ -115,37 +166,25 @@ PathLookup look_up_path(core::TextView prepared) {
         start = i + 1;
     }
     bool ends_with_separator = !rest.empty() && is_separator(rest.back());
+    if (components.empty()) return walk("/", components, 0, ends_with_separator, false);
 
-    std::string directory = "/";
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        bool last = i + 1 == components.size();
-        std::string found;
-        Kind kind = Kind::kUnknown;
-        Probe p = find_entry(directory, components[i], found, lookup.fault, kind);
-        if (p == Probe::kFailed) return lookup;
-        if (p == Probe::kMissing) {
-            if (!last || ends_with_separator) {
-                lookup.fault.code = kDosPathNotFound;
-                return lookup;
-            }
-            lookup.fault.code = kDosFileNotFound;
-            std::string name = fat_name(components[i]);
-            if (!name.empty()) lookup.path = joined(directory, name);
-            return lookup;
-        }
-        directory = joined(directory, found);
-        // An exact name's look-up has already told what it found: asking
-        // again would cost every folder on the way a second look-up.
-        if (!last && !(kind == Kind::kUnknown ? is_directory(directory) : kind == Kind::kDirectory)) {
-            lookup.fault.code = kDosPathNotFound;
-            return lookup;
-        }
+    // Where every name is there with its own bytes, each of them is the
+    // entry the walk would take (an exact name wins), and the system finds
+    // them all in one look. Otherwise, where the folder is there so, only
+    // the last name needs the walk; anything else takes the whole walk.
+    std::string exact = exact_path(components, components.size());
+    struct stat info;
+    SysResult whole = sys_stat(exact.c_str(), &info);
+    if (whole.value >= 0) {
+        lookup.path = exact;
+        lookup.entry_type = info.st_mode & S_IFMT;
+        if (ends_with_separator) lookup.path += '/';
+        return lookup;
     }
-    lookup.path = directory;
-    // A path that ends with a separator names a directory; Linux then
-    // refuses a plain file there as it should.
-    if (ends_with_separator && directory != "/") lookup.path += '/';
-    return lookup;
+    std::string folder = exact_path(components, components.size() - 1);
+    if (components.size() == 1 || (sys_stat(folder.c_str(), &info).value >= 0 && S_ISDIR(info.st_mode)))
+        return walk(folder, components, components.size() - 1, ends_with_separator, whole.error == ENOENT);
+    return walk("/", components, 0, ends_with_separator, false);
 }
 
 }  // namespace platform

@@ -19,6 +19,9 @@ struct PathLookup {
     // that name is created. Any other code: the path cannot be reached.
     DosFault fault;
     std::string path;
+    // What the entry found is (the S_IFMT bits of its mode) where the
+    // look-up saw it, or 0 where it only found its name in a listing.
+    unsigned entry_type = 0;
 };
 
 PathLookup look_up_path(core::TextView prepared);

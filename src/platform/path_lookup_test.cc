@@ -65,6 +65,57 @@ TEST_F(PlatformPathLookup, FindsEntriesAndTellsWhatIsMissing) {
     EXPECT_EQ(look_up_path(dos_ + "/sub/").path, dir_ + "/Sub/");
 }
 
+// Each name is the entry with its own bytes where there is one, else the
+// first that differs only in case, at every step of the path: whether the
+// whole path is there as typed, only its folder, or neither. "DEEP" comes
+// before "Deep" in byte order.
+TEST_F(PlatformPathLookup, ExactNamesWinAndOthersAreFoundIgnoringCase) {
+    for (const char* folder : {"/Two", "/Two/Deep", "/Two/DEEP", "/Two/Deep/Low"})
+        std::filesystem::create_directory(dir_ + folder);
+    for (const char* file : {"/Two/Deep/list.lst", "/Two/DEEP/list.lst", "/Two/Deep/Low/a.txt"})
+        std::ofstream(dir_ + file) << "x";
+    struct Row {
+        const char* typed;
+        int code;
+        const char* path;  // under dir_
+    };
+    const Row rows[] = {
+        {"\\Two\\Deep\\list.lst", kDosOk, "/Two/Deep/list.lst"},
+        {"\\Two\\DEEP\\list.lst", kDosOk, "/Two/DEEP/list.lst"},
+        {"\\TWO\\deep\\list.lst", kDosOk, "/Two/DEEP/list.lst"},
+        {"\\Two\\Deep\\LIST.LST", kDosOk, "/Two/Deep/list.lst"},
+        {"\\Two\\Deep\\LIST.LST ", kDosOk, "/Two/Deep/list.lst"},
+        {"\\Two\\Deep \\list.lst", kDosOk, "/Two/Deep/list.lst"},
+        {"\\Two\\Deep\\LOW\\A.TXT", kDosOk, "/Two/Deep/Low/a.txt"},
+        {"\\Two\\DEEP\\LOW\\A.TXT", kDosPathNotFound, ""},
+        {"\\Two\\Deep\\Low\\", kDosOk, "/Two/Deep/Low/"},
+        {"\\Two\\Deep\\NEW.LST ", kDosFileNotFound, "/Two/Deep/NEW.LST"},
+        {"\\Two\\deep\\NEW.LST", kDosFileNotFound, "/Two/DEEP/NEW.LST"},
+        {"\\Two\\Deep\\NEW\\", kDosPathNotFound, ""},
+        {"\\Two\\Deep\\list.lst\\A", kDosPathNotFound, ""},
+    };
+    for (const Row& row : rows) {
+        PathLookup found = look_up_path(dos_ + row.typed);
+        EXPECT_EQ(found.fault.code, row.code) << row.typed;
+        if (row.code != kDosPathNotFound) {
+            EXPECT_EQ(found.path, dir_ + row.path) << row.typed;
+        }
+    }
+}
+
+// A folder whose listing takes several reads: every name in it is found
+// whatever read brings it.
+TEST_F(PlatformPathLookup, NamesAreFoundInALongFolder) {
+    std::filesystem::create_directory(dir_ + "/many");
+    for (int i = 0; i < 400; ++i) std::ofstream(dir_ + "/many/f" + std::to_string(1000 + i) + ".txt") << "x";
+    for (int i = 0; i < 400; ++i) {
+        std::string number = std::to_string(1000 + i);
+        PathLookup found = look_up_path(dos_ + "\\MANY\\F" + number + ".TXT");
+        EXPECT_EQ(found.fault.code, kDosOk) << number;
+        EXPECT_EQ(found.path, dir_ + "/many/f" + number + ".txt") << number;
+    }
+}
+
 TEST(PlatformDosErrors, LinuxFailuresSortedIntoDosOutcomes) {
     struct Row {
         int error;

@@ -78,7 +78,9 @@ void install_signal_handling() {
     // The real-time signals end the process by default too.
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
         sigaction(signal_number, &action, nullptr);
+}
 
+void install_terminal_signal_handling() {
     struct sigaction terminal_action = {};
     terminal_action.sa_handler = note_terminal_signal;
     sigemptyset(&terminal_action.sa_mask);

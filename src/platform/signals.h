@@ -39,6 +39,12 @@ struct TerminalFollower {
 };
 void follow_terminal_signals(const TerminalFollower& follower);
 
+// Notes the terminal's signals from here on, for a run with a terminal on
+// standard input or output. Without one there is nothing to give back or
+// draw again: a stop then stops the process at once by default, and a new
+// size or a continue is nothing to the run.
+void install_terminal_signal_handling();
+
 // Does what the terminal signals noted since the last look ask for: a stop
 // stops the process here by the signal's default action.
 void check_terminal_signals();

@@ -123,6 +123,7 @@ TEST(Seam, AWaitForInputFollowsTheTerminalFirst) {
     int status = status_of_child([] {
         fake_sys::reset();
         install_signal_handling();
+        install_terminal_signal_handling();
         static int resized = 0;
         TerminalFollower follower;
         follower.new_size = [] { ++resized; };

@@ -1,11 +1,8 @@
-// The glyph table for each kind of character set, and the looks the
-// drawing gives the PC's attributes on terminals with 256, 8 and no
-// colours.
+// The glyph table for each kind of character set.
 #include <gtest/gtest.h>
 
 #include "screen/cp437.h"
 #include "screen/glyph_encoder.h"
-#include "screen/terminal_drawing.h"
 
 namespace screen {
 namespace {
@@ -71,46 +68,23 @@ TEST(GlyphSet, TheSetsOwnCharacterThenTheLineDrawingSetThenAStandIn) {
     EXPECT_EQ(ascii.codes[0xdb].text(), "#");
 }
 
-Terminal terminal_of(const char* name, bool colour_wanted = true) {
-    Terminal terminal;
-    terminal.capabilities = read_capabilities(name);
-    choose_looks(terminal, colour_wanted);
-    return terminal;
-}
-
-TEST(Looks, ByTheNumberOfColoursTheEntryHas) {
-    Terminal many = terminal_of("xterm-256color");
-    EXPECT_EQ(many.looks[0x1e], (AttributeLook{11, 4, 0}));  // yellow on blue: bright yellow
-    EXPECT_EQ(many.looks[0x87], (AttributeLook{7, 0, AttributeLook::kBlink}));
-    Terminal eight = terminal_of("linux");
-    EXPECT_EQ(eight.looks[0x1e], (AttributeLook{3, 4, AttributeLook::kBold}));
-    EXPECT_EQ(eight.looks[0x07], (AttributeLook{7, 0, 0}));
-    for (Terminal mono : {terminal_of("xterm-mono"), terminal_of("xterm-256color", false)}) {
-        EXPECT_EQ(mono.looks[0x07], AttributeLook{});
-        EXPECT_EQ(mono.looks[0x0f], (AttributeLook{-1, -1, AttributeLook::kBold}));
-        EXPECT_EQ(mono.looks[0x1e], (AttributeLook{-1, -1, AttributeLook::kBold}));  // yellow is the lighter
-        EXPECT_EQ(mono.looks[0x70], (AttributeLook{-1, -1, AttributeLook::kReverse}));
-        for (const AttributeLook& look : mono.looks) EXPECT_EQ(look.foreground, -1);
+// A terminal character in the line-drawing map that is a blank, a control
+// byte, DEL or a byte from 80h up is not used: the glyph takes its stand-in.
+// The pair after it is still read.
+TEST(GlyphSet, LineDrawingMapTakesPrintableCharactersOnly) {
+    for (char unusable : {' ', '\x01', '\x1b', '\x7f', '\xc4'}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(unusable)));
+        std::string map = std::string("q") + unusable + "xx";
+        for (const char* charset : {"ANSI_X3.4-1968", "ISO-8859-1"}) {
+            SCOPED_TRACE(charset);
+            GlyphSet set = make_glyph_set(charset, map);
+            EXPECT_EQ(set.codes[0xc4].text(), "-");  // the horizontal line: the stand-in
+            EXPECT_FALSE(set.codes[0xc4].line_drawing);
+            EXPECT_EQ(set.codes[0xb3].text(), "x");  // the vertical line: line drawing
+            EXPECT_TRUE(set.codes[0xb3].line_drawing);
+            EXPECT_TRUE(set.uses_line_drawing);
+        }
     }
-    // A direct-colour entry's colours past 8 are red-green-blue values, not
-    // the palette's bright ones.
-    Terminal direct = terminal_of("xterm-direct");
-    if (direct.capabilities.found) {
-        EXPECT_EQ(direct.looks[0x1e], (AttributeLook{3, 4, AttributeLook::kBold}));
-    }
-    // vt100 has no colours, and no bold or blink is lost where it has them.
-    Terminal vt100 = terminal_of("vt100");
-    EXPECT_EQ(vt100.looks[0x8f], (AttributeLook{-1, -1, AttributeLook::kBold | AttributeLook::kBlink}));
-}
-
-TEST(Capabilities, WhatCanBeDrawnOn) {
-    for (const char* name : {"xterm", "xterm-256color", "linux", "screen", "tmux-256color", "vt100", "xterm-mono"})
-        EXPECT_TRUE(can_draw_screen(read_capabilities(name))) << name;
-    for (const char* name : {"dumb", "", "no-such-terminal"}) EXPECT_FALSE(can_draw_screen(read_capabilities(name))) << name;
-    TerminalCapabilities vt100 = read_capabilities("vt100");
-    EXPECT_EQ(vt100.cursor_address.find("$<"), std::string::npos);  // padding taken out
-    EXPECT_EQ(vt100.colours, 0);
-    EXPECT_EQ(vt100.cursor_invisible, "");
 }
 
 }  // namespace

@@ -246,6 +246,7 @@ const Output kMemoryOutput = {
     .take_new_size = output_does_nothing,
     .release = output_does_nothing,
     .take_again = output_does_nothing,
+    .shows_key_prompt_again = false,
 };
 
 }  // namespace screen

@@ -4,7 +4,6 @@
 
 #include "core/short_text.h"
 #include "screen/grid.h"
-#include "screen/screen.h"
 
 namespace screen {
 namespace {
@@ -67,12 +66,6 @@ void stream_tab_to_column(Screen& screen, int column) {
 // The region belongs to the screen, which redirected text never reaches:
 // its arguments are not even looked at.
 void stream_set_text_region(Screen&, int, int) {}
-
-// After a stop the shell has written on the terminal: a waiting key prompt
-// is shown again below what it wrote.
-void stream_take_again(Screen& screen) {
-    if (screen.key_wait) show_console_text(screen, screen.key_prompt);
-}
 
 }  // namespace
 
@@ -154,7 +147,8 @@ const Output kStreamOutput = {
     .give_back = output_does_nothing,
     .take_new_size = output_does_nothing,
     .release = output_does_nothing,
-    .take_again = stream_take_again,
+    .take_again = output_does_nothing,
+    .shows_key_prompt_again = true,
 };
 
 }  // namespace screen

@@ -33,7 +33,8 @@ inline bool takes_plain_line(const Screen& screen) {
            screen.stream.gathered + kPlainLineBlock <= kRedirectedBufferBytes;
 }
 
-// Writes what has been gathered. Bytes the system refuses are lost.
+// Writes what has been gathered. Bytes the system refuses are lost, and
+// after that first refusal nothing more is written (platform/console.h).
 void write_redirected(Screen& screen);
 
 // The stream goes to a terminal that is not drawn on: it is shown the

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -176,7 +177,10 @@ TEST_F(Redirected, RegionArgumentsAreNotTested) {
     EXPECT_EQ(error_of([&] { set_colours(screen_, 32, 0); }), 5);
 }
 
-TEST_F(Redirected, ShortWriteIsCompletedAndFailedWriteLosesOnlyItsBytes) {
+// A write cut short is completed; a write that fails is the stream's last:
+// its bytes are lost and nothing more is tried, whatever later writes
+// would do.
+TEST_F(Redirected, ShortWriteIsCompletedAndAFailedWriteIsTheLastTried) {
     int fd = fileno(file_);
     fake_sys::add_rule(write_rule(fd, 0, 4));
     show_line(screen_, "first line");
@@ -186,8 +190,42 @@ TEST_F(Redirected, ShortWriteIsCompletedAndFailedWriteLosesOnlyItsBytes) {
     fake_sys::add_rule(write_rule(fd, EPIPE, -1));
     show_line(screen_, "lost");
     flush_screen(screen_);
-    show_line(screen_, "kept");
-    EXPECT_EQ(output(), "first line\r\nkept\r\n");
+    show_line(screen_, "never tried");
+    show_console_text(screen_, "\r\nreport\r\n");
+    end_screen(screen_);
+    EXPECT_EQ(output(), "first line\r\n");
+    EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{12, 8, 6}));
+}
+
+// What the end makes of the first failed write: a reader that stopped
+// (EPIPE) is no failure; a full disk or a size limit is "Disk full", any
+// other failure a device error, told on standard error with the system's
+// text. Names shown after it cost no write.
+TEST_F(Redirected, TheFirstFailedWriteIsWhatTheEndTells) {
+    struct Row {
+        int error;
+        int error_number;
+    };
+    const Row rows[] = {{EPIPE, 0},   {EIO, 57},    {EINVAL, 57}, {EROFS, 57},
+                        {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}};
+    for (const Row& row : rows) {
+        fake_sys::reset();
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        Screen screen;
+        start_redirected(screen, file);
+        EXPECT_EQ(output_failure(screen).error_number, 0);
+        fake_sys::add_rule(write_rule(fileno(file), row.error, -1));
+        for (std::size_t i = 0; i < 3 * kBlock / 14; ++i) show_line(screen, "NAME0001.TXT");
+        end_screen(screen);
+        EXPECT_EQ(fake_sys::write_sizes(fileno(file)), std::vector<std::size_t>{kBlock}) << "errno " << row.error;
+        EXPECT_EQ(flushed_output(screen, file).size(), 0u) << "errno " << row.error;
+        platform::OutputFailure failure = output_failure(screen);
+        EXPECT_EQ(failure.error_number, row.error_number) << "errno " << row.error;
+        std::string told = "namepik: standard output: " + std::string(std::strerror(row.error)) + "\n";
+        EXPECT_EQ(failure.told, row.error_number == 0 ? "" : told) << "errno " << row.error;
+        std::fclose(file);
+    }
 }
 
 TEST_F(Redirected, LargeOutputGoesOutInBufferSizedWrites) {

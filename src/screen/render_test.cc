@@ -1,6 +1,7 @@
 // The terminal drawing: its output fed into a terminal emulator (libvterm) must
 // show what the grid holds, glyph, colours and cursor, and leave alone what
-// the program never wrote.
+// the program never wrote; and the looks it gives the PC's attributes on
+// terminals with 256, 8 and no colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@ extern "C" {
 
 #include "platform/testing/fake_sys.h"
 #include "screen/testing/terminal_reading.h"
+#include "screen/terminal_drawing.h"
 #include "screen/test_support.h"
 
 namespace screen {
@@ -528,6 +530,38 @@ TEST_F(Rendered, ConsoleTextWrapsAtTheWidthOfANarrowerTerminal) {
     EXPECT_EQ(row_text(2), letters.substr(40));
     EXPECT_EQ(row_text(3), "next2.TXT");
     EXPECT_EQ(cursor(), (testing::Position{3, 5}));
+}
+
+Terminal terminal_of(const char* name, bool colour_wanted = true) {
+    Terminal terminal;
+    terminal.capabilities = read_capabilities(name);
+    choose_looks(terminal, colour_wanted);
+    return terminal;
+}
+
+TEST(Looks, ByTheNumberOfColoursTheEntryHas) {
+    Terminal many = terminal_of("xterm-256color");
+    EXPECT_EQ(many.looks[0x1e], (AttributeLook{11, 4, 0}));  // yellow on blue: bright yellow
+    EXPECT_EQ(many.looks[0x87], (AttributeLook{7, 0, AttributeLook::kBlink}));
+    Terminal eight = terminal_of("linux");
+    EXPECT_EQ(eight.looks[0x1e], (AttributeLook{3, 4, AttributeLook::kBold}));
+    EXPECT_EQ(eight.looks[0x07], (AttributeLook{7, 0, 0}));
+    for (Terminal mono : {terminal_of("xterm-mono"), terminal_of("xterm-256color", false)}) {
+        EXPECT_EQ(mono.looks[0x07], AttributeLook{});
+        EXPECT_EQ(mono.looks[0x0f], (AttributeLook{-1, -1, AttributeLook::kBold}));
+        EXPECT_EQ(mono.looks[0x1e], (AttributeLook{-1, -1, AttributeLook::kBold}));  // yellow is the lighter
+        EXPECT_EQ(mono.looks[0x70], (AttributeLook{-1, -1, AttributeLook::kReverse}));
+        for (const AttributeLook& look : mono.looks) EXPECT_EQ(look.foreground, -1);
+    }
+    // A direct-colour entry's colours past 8 are red-green-blue values, not
+    // the palette's bright ones.
+    Terminal direct = terminal_of("xterm-direct");
+    if (direct.capabilities.found) {
+        EXPECT_EQ(direct.looks[0x1e], (AttributeLook{3, 4, AttributeLook::kBold}));
+    }
+    // vt100 has no colours, and no bold or blink is lost where it has them.
+    Terminal vt100 = terminal_of("vt100");
+    EXPECT_EQ(vt100.looks[0x8f], (AttributeLook{-1, -1, AttributeLook::kBold | AttributeLook::kBlink}));
 }
 
 }  // namespace

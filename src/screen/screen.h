@@ -4,37 +4,11 @@
 // terminal, or standard output when that is redirected, is the output's job.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "core/text.h"
+#include "platform/console.h"
+#include "screen/types.h"
 
 namespace screen {
-
-struct Cell {
-    std::uint8_t byte = ' ';
-    std::uint8_t attribute = 0x07;
-};
-
-// What the program finds when it starts.
-struct ScreenStart {
-    bool redirected = false;  // standard output is not the console
-    int rows = 25;
-    int columns = 80;
-    int cursor_row = 25;     // 1-based
-    int cursor_column = 1;   // 1-based
-    bool terminal = false;   // the grid is drawn on the terminal of standard output
-    // Standard output is a terminal that takes plain text only: it gets the
-    // redirected byte stream, and is still the console.
-    bool plain_terminal = false;
-    bool colours = true;     // the terminal is drawn in colour, where it has colours
-    // The terminal's type, whose entry in the terminal database says how
-    // to draw on it, and the locale's character set, which the glyphs are
-    // sent in.
-    std::string terminal_name = "xterm-256color";
-    std::string charset = "UTF-8";
-};
 
 struct Screen;  // defined in screen_state.h
 
@@ -90,6 +64,10 @@ void take_back_after_stop(Screen& screen);
 
 // True when standard output is not the console and screen text goes there.
 bool output_redirected(const Screen& screen);
+
+// The first write to standard output that failed, which was its last, as
+// the run's end tells it.
+platform::OutputFailure output_failure(const Screen& screen);
 
 // Gives the terminal back as at every end (region, colours, cursor shown,
 // its modes), without drawing what is still pending. For an end that cannot

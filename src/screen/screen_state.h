@@ -1,21 +1,180 @@
 // The one screen state of a run: the model (the grid of cells, the print
-// position, colours, region and flags) and the output chosen for it at
-// start, whose states are their own (stream_state.h, terminal_state.h).
-// The model only ever tells the output what changed, through the output's
-// table; the output reads the model but never edits it.
+// position, colours, region and flags), the output chosen for it at start,
+// and each output's own state: the redirected byte stream's and the
+// terminal's. The model only ever tells the output what changed, through
+// the output's table; the output reads the model but never edits it, and
+// the model never reads an output's own state.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/console.h"
-#include "screen/output.h"
-#include "screen/screen.h"
-#include "screen/stream_state.h"
-#include "screen/terminal_state.h"
+#include "screen/glyph_encoder.h"
+#include "screen/terminal_capabilities.h"
+#include "screen/types.h"
 
 namespace screen {
+
+struct Screen;
+
+// Where the screen's text goes, chosen once at start: the redirected byte
+// stream (standard output is not the console), the model drawn on the
+// terminal, or the model alone (a screen kept in memory, for tests). The
+// screen operations reach it through this table and never ask which one
+// it is.
+struct Output {
+    // The screen's text operations: into the model, or straight out as
+    // bytes while the model stays as it is.
+    void (*show_text)(Screen& screen, core::TextView text);
+    void (*end_line)(Screen& screen);
+    // The two above, one after the other: a scan shows every name so.
+    void (*show_line)(Screen& screen, core::TextView text);
+    void (*tab_to_column)(Screen& screen, int column);
+    void (*set_text_region)(Screen& screen, int top, int bottom);
+
+    // What the model tells its output after it has changed.
+    void (*scrolled)(Screen& screen, int top, int bottom);  // rows top to bottom moved up by one
+    void (*bell)(Screen& screen);
+    void (*operation_done)(Screen& screen);  // once per so many operations: a moment to draw, if due
+    // Whether operation_done would draw now: an output that shows lines
+    // only as its frames need them is asked before the model puts them in.
+    bool (*frame_due)(Screen& screen);
+
+    // Console text (the fatal error report, the key prompt) goes out byte
+    // by byte at the console's own cursor: each byte is announced before it
+    // goes, while the model still shows the screen as it was before it.
+    void (*console_byte)(Screen& screen, std::uint8_t byte);
+
+    // Brings standard output, or the terminal, up to date with the model.
+    void (*flush)(Screen& screen);
+    // Run once at the end, after a flush.
+    void (*end)(Screen& screen);
+    // The end without drawing, for an end that cannot take the usual way.
+    void (*give_back)(Screen& screen);
+
+    // A terminal that changes under the program. The terminal has a new
+    // size: everything is drawn again from the model at the next flush.
+    void (*take_new_size)(Screen& screen, int rows, int columns);
+    // The terminal given back as at an end while the run goes on (before
+    // the process stops), and taken again afterwards with a full redraw.
+    void (*release)(Screen& screen);
+    void (*take_again)(Screen& screen);
+    // An output that does not draw the screen again after a stop leaves
+    // what the shell wrote on the terminal: a key prompt still waiting is
+    // shown again below it.
+    bool shows_key_prompt_again;
+};
+
+// For the entries an output has nothing to do for.
+inline void output_does_nothing(Screen&) {}
+inline void output_does_nothing(Screen&, int, int) {}
+inline void output_does_nothing(Screen&, std::uint8_t) {}
+inline bool output_never_draws(Screen&) { return false; }
+
+// The three outputs.
+extern const Output kStreamOutput;    // redirected.cc
+extern const Output kTerminalOutput;  // terminal_handover.cc
+extern const Output kMemoryOutput;    // model.cc
+
+// The redirected byte stream's own state: the output column and the block
+// being gathered; on a terminal that takes plain text, the glyphs it is
+// shown in.
+// Makes the bytes of a vector that grows without giving them a value: the
+// stream's block is 64 KiB, and zeroing it would touch every page of it at
+// start, where a short run writes only its first few hundred bytes. Only
+// bytes gathered into it are ever read.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using GatherBuffer = std::vector<char, UnsetAllocator<char>>;
+
+struct Stream {
+    int column = 1;            // the output column that the fit rule and tabs use
+    GatherBuffer buffer;       // the block being gathered for standard output
+    std::size_t gathered = 0;  // bytes of it not yet written
+    // On a terminal, what each byte goes out as: CR, LF, BS, HT and BEL as
+    // themselves, every other byte as its glyph, so that no byte of a
+    // listing acts on the terminal. None when the stream is redirected.
+    std::unique_ptr<GlyphSet> glyphs;
+    std::string shown;  // the block as the terminal is sent it
+};
+
+// A cell as the terminal is believed to show it.
+struct MirrorCell {
+    std::uint8_t byte = 0;
+    std::uint8_t attribute = 0;
+    bool known = false;
+};
+
+// A scroll of rows top to bottom by count rows, done on the grid and not
+// yet sent to the terminal.
+struct RegionScroll {
+    int top = 0, bottom = 0, count = 0;
+};
+
+// How a PC attribute is shown on this terminal: colours as ANSI numbers
+// (-1: the terminal's own) and the renditions it is given besides.
+struct AttributeLook {
+    static constexpr std::uint8_t kBold = 1, kBlink = 2, kReverse = 4;
+    std::int8_t foreground = -1, background = -1;
+    std::uint8_t renditions = 0;
+    bool operator==(const AttributeLook&) const = default;
+};
+
+// Whether the terminal is in its line-drawing set.
+enum class LineDrawing : std::uint8_t { unknown, off, on };
+
+// The terminal output's own state: what the terminal can do, the glyphs
+// it is sent, its size, a mirror of what it is believed to show, and what
+// has still to be sent. The model never reads or writes any of it.
+// Zero (or -1 for the attribute) means "not known".
+struct Terminal {
+    TerminalCapabilities capabilities;
+    GlyphSet glyphs;
+    std::array<AttributeLook, 256> looks;
+    // The entry's colour sequences by ANSI number, made when first sent.
+    std::array<std::string, 16> foreground_codes, background_codes;
+
+    int rows = 0, columns = 0;  // the terminal's own size
+    std::vector<MirrorCell> cells;
+    int cursor_row = 0, cursor_column = 0;
+    int region_top = 0, region_bottom = 0;
+    int attribute = -1;
+    LineDrawing line_drawing = LineDrawing::unknown;
+    bool line_drawing_enabled = false;
+    bool cursor_hidden = false;
+    bool given_back = false;
+    bool changed = false;               // something to draw besides the model's changes
+    bool redraw_in_place = false;       // every row drawn over and erased to its end
+    bool bell_due = false;              // a bell rung since the last write
+    std::uint64_t drawn_changes = 0;    // the model's change count when last drawn
+    std::vector<RegionScroll> scrolls;  // in the order they were done
+    std::string bytes;                  // drawn, not yet written
+    bool write_in_progress = false;     // a write that has not come back
+    long long last_written_ms = 0;
+};
 
 struct Screen {
     // The model.

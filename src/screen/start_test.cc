@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/testing/fake_sys.h"
-#include "screen/output.h"
+#include "screen/screen_state.h"
 #include "screen/test_support.h"
 
 namespace screen {

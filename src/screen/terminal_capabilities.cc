@@ -3,36 +3,59 @@
 #include "platform/terminfo.h"
 
 namespace screen {
+namespace {
+
+// A capability of the entry and the member it is read into. The member's
+// type gives its kind: a string, or a number. A new capability is a member
+// of TerminalCapabilities and one line of kCapabilityFields.
+struct CapabilityField {
+    const char* name;
+    std::string TerminalCapabilities::*text = nullptr;
+    int TerminalCapabilities::*number = nullptr;
+    constexpr CapabilityField(const char* entry_name, std::string TerminalCapabilities::*member) : name(entry_name), text(member) {}
+    constexpr CapabilityField(const char* entry_name, int TerminalCapabilities::*member) : name(entry_name), number(member) {}
+};
+
+using Caps = TerminalCapabilities;
+constexpr CapabilityField kCapabilityFields[] = {
+    {"cup", &Caps::cursor_address},
+    {"csr", &Caps::scroll_region},
+    {"ind", &Caps::scroll_forward},
+    {"cr", &Caps::carriage_return},
+    {"el", &Caps::erase_line},
+    {"sgr0", &Caps::attributes_off},
+    {"setaf", &Caps::foreground},
+    {"setab", &Caps::background},
+    {"colors", &Caps::colours},
+    {"bold", &Caps::bold},
+    {"blink", &Caps::blink},
+    {"rev", &Caps::reverse},
+    {"civis", &Caps::cursor_invisible},
+    {"cnorm", &Caps::cursor_normal},
+    {"smacs", &Caps::line_drawing_on},
+    {"rmacs", &Caps::line_drawing_off},
+    {"enacs", &Caps::line_drawing_enable},
+    {"acsc", &Caps::line_drawing_map},
+    {"u7", &Caps::cursor_query},
+    {"bel", &Caps::bell},
+};
+
+}  // namespace
 
 TerminalCapabilities read_capabilities(const std::string& terminal_name) {
     TerminalCapabilities caps;
     if (!platform::read_terminal_entry(terminal_name)) return caps;
     caps.found = true;
-    caps.cursor_address = platform::entry_string("cup");
-    caps.scroll_region = platform::entry_string("csr");
-    caps.scroll_forward = platform::entry_string("ind");
-    caps.carriage_return = platform::entry_string("cr");
-    caps.erase_line = platform::entry_string("el");
-    caps.attributes_off = platform::entry_string("sgr0");
-    caps.foreground = platform::entry_string("setaf");
-    caps.background = platform::entry_string("setab");
-    caps.colours = platform::entry_number("colors");
+    for (const CapabilityField& field : kCapabilityFields) {
+        if (field.text != nullptr) caps.*field.text = platform::entry_string(field.name);
+        else caps.*field.number = platform::entry_number(field.name);
+    }
     if (caps.colours < 8 || caps.foreground.empty() || caps.background.empty()) caps.colours = 0;
     // A direct-colour entry (more than 256) takes colour numbers from 8 up
     // as red-green-blue values: only its first 8 are the palette's.
     if (caps.colours > 256) caps.colours = 8;
-    caps.bold = platform::entry_string("bold");
-    caps.blink = platform::entry_string("blink");
-    caps.reverse = platform::entry_string("rev");
-    caps.cursor_invisible = platform::entry_string("civis");
-    caps.cursor_normal = platform::entry_string("cnorm");
-    caps.line_drawing_on = platform::entry_string("smacs");
-    caps.line_drawing_off = platform::entry_string("rmacs");
-    caps.line_drawing_enable = platform::entry_string("enacs");
-    caps.line_drawing_map = platform::entry_string("acsc");
+    // The line-drawing set is used only where the entry switches it on and off.
     if (caps.line_drawing_on.empty() || caps.line_drawing_off.empty()) caps.line_drawing_map.clear();
-    caps.cursor_query = platform::entry_string("u7");
-    caps.bell = platform::entry_string("bel");
     // Without cursor visibility both go: one alone would leave the cursor
     // as the program cannot put it back.
     if (caps.cursor_invisible.empty() || caps.cursor_normal.empty()) caps.cursor_invisible.clear(), caps.cursor_normal.clear();

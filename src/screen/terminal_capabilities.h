@@ -1,6 +1,7 @@
 // What the terminal can do, from its entry in the terminal database: the
 // few capabilities the drawing uses, read once at start. The drawing never
-// sends a control sequence that is not one of these.
+// sends a control sequence that is not one of these. Each is read by its
+// line in the table in terminal_capabilities.cc.
 #pragma once
 
 #include <string>

@@ -111,6 +111,7 @@ void take_back_after_stop(Screen& screen) {
         screen.console_columns = std::min(screen.columns, size.columns);
     }
     screen.output->take_again(screen);
+    if (screen.key_wait && screen.output->shows_key_prompt_again) show_console_text(screen, screen.key_prompt);
     flush_screen(screen);
 }
 

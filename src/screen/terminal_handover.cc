@@ -190,6 +190,7 @@ const Output kTerminalOutput = {
     .take_new_size = terminal_take_new_size,
     .release = terminal_release,
     .take_again = terminal_take_again,
+    .shows_key_prompt_again = false,
 };
 
 }  // namespace screen

@@ -1,7 +1,7 @@
 // The terminal output: the model drawn on the terminal of standard output
 // with the capabilities of its entry in the terminal database, in the
 // glyphs of the locale's character set. Its operations are the terminal
-// output's table (output.h): the drawing (terminal_drawing.cc) and the
+// output's table (screen_state.h): the drawing (terminal_drawing.cc) and the
 // terminal's changes, taken at start, given back and taken again, resized
 // (terminal_handover.cc).
 #pragma once

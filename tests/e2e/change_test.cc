@@ -215,6 +215,51 @@ TEST(TerminalChange, ReportOnANarrowedTerminalWrapsAtItsWidth) {
     expect_given_back(screen, 20);
 }
 
+// Widened again while the prompt waits, the terminal shows the screen as
+// the program holds it: the report stays on the two rows the narrow
+// console wrapped it onto, as text on a screen stays where it was written,
+// and the prompt and the cursor stay where the user saw them. The rows the
+// terminal gains come in blank at the bottom.
+TEST(TerminalChange, ReportWrappedOnANarrowedTerminalStaysWrappedWhenItWidens) {
+    TerminalRun run = fed_run(25, 80);
+    run.keys_at_prompt = "";
+    FedRun fed(run);
+    ASSERT_GE(fed.feed, 0);
+    ASSERT_TRUE(fed.feed_names(1, 30));
+    fed.session->resize(20, 40);
+    std::string long_line(40000, 'z');
+    ASSERT_EQ(write(fed.feed, long_line.data(), long_line.size()), static_cast<ssize_t>(long_line.size()));
+    ASSERT_TRUE(fed.session->read_until_shown("Hit any key to return to system"));
+    fed.session->read_until_quiet(400);
+    fed.session->resize(25, 80);
+    fed.session->read_until_quiet(400);
+
+    std::string report = "Out of string space in module NAMEPIK  at address 0F3C:0182";
+    std::vector<std::string> rows;
+    for (int n = 16; n <= 30; ++n) rows.push_back(name(n));
+    rows.push_back("");
+    rows.push_back(report.substr(0, 40));
+    rows.push_back(report.substr(40));
+    rows.push_back("");
+    rows.push_back("Hit any key to return to system");
+    for (int row = 21; row <= 25; ++row) rows.push_back("");
+    auto colours = [](int row, int column) {
+        // Names 16 to 22 went on rows the clear had left.
+        if (row <= 7) return column <= 10 ? kBright : kGrey;
+        return kBright;
+    };
+    TerminalScreen waiting = fed.session->screen();
+    EXPECT_EQ(screen_differences(waiting, rows, colours), "");
+    EXPECT_EQ(waiting.cursor_row, 20);
+    EXPECT_EQ(waiting.cursor_column, 32);
+
+    fed.session->type("x");
+    TerminalScreen screen = fed.finish();
+    EXPECT_EQ(screen.outcome.exit_status, 14);
+    EXPECT_EQ(screen_differences(screen, rows, colours), "");
+    expect_given_back(screen, 21);
+}
+
 // Stopped, the program leaves the terminal as at an end: the shell that
 // takes it then writes over the whole screen, in its own colours, and
 // restores no modes of its own. Continued, the program takes the terminal

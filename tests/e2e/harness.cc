@@ -39,7 +39,9 @@ long long now_ms() {
     return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
-void exec_namepik(const std::vector<std::string>& args, long long file_size_limit) {
+void exec_namepik(const std::vector<std::string>& args) { exec_namepik(args, ""); }
+
+void exec_namepik(const std::vector<std::string>& args, const std::string& seam_faults, long long file_size_limit) {
     // The program starts as from a shell: every signal at its default
     // (this process ignores SIGPIPE), none blocked, and its file-size limit.
     for (int signal_number = 1; signal_number < NSIG; ++signal_number)
@@ -57,7 +59,12 @@ void exec_namepik(const std::vector<std::string>& args, long long file_size_limi
         words.push_back(emulator.substr(at, end == std::string::npos ? end : end - at));
         at = end == std::string::npos ? end : end + 1;
     }
-    words.push_back(NAMEPIK_BINARY);
+    if (seam_faults.empty()) {
+        words.push_back(NAMEPIK_BINARY);
+    } else {
+        words.push_back(NAMEPIK_SEAMED_BINARY);
+        setenv("NAMEPIK_SEAM_FAULTS", seam_faults.c_str(), 1);
+    }
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -107,12 +114,18 @@ std::vector<std::string> ScratchDir::names() const {
 }
 
 Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& args, const RunOptions& options) {
-    int out[2], in[2];
+    int out[2], in[2], errors[2] = {-1, -1};
     if (pipe(out) != 0 || pipe(in) != 0) throw std::runtime_error("pipe failed");
+    if (options.capture_errors && pipe(errors) != 0) throw std::runtime_error("pipe failed");
     pid_t child = fork();
     if (child == 0) {
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
+        if (options.capture_errors) {
+            dup2(errors[1], STDERR_FILENO);
+            close(errors[0]);
+            close(errors[1]);
+        }
         if (!options.output_file.empty()) {
             int file = ::open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
             if (file < 0) _exit(123);
@@ -124,6 +137,7 @@ Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& 
         close(out[0]);
         close(out[1]);
         if (options.nonblocking_output) fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
+        if (options.own_process_group) setpgid(0, 0);
         if (chdir(dir.path.c_str()) != 0) _exit(120);
         for (auto [resource, bytes] : {std::pair{RLIMIT_AS, options.address_space_limit},
                                        std::pair{RLIMIT_DATA, options.data_limit}}) {
@@ -132,21 +146,28 @@ Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& 
             setrlimit(resource, &limit);
         }
         if (options.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
-        exec_namepik(args, options.file_size_limit);
+        exec_namepik(args, options.seam_faults, options.file_size_limit);
     }
     close(in[0]);
     close(out[1]);
+    if (options.capture_errors) close(errors[1]);
     std::signal(SIGPIPE, SIG_IGN);
     if (!options.stdin_bytes.empty())
         [[maybe_unused]] ssize_t ignored = ::write(in[1], options.stdin_bytes.data(), options.stdin_bytes.size());
     close(in[1]);
-    return Running{child, out[0]};
+    return Running{child, out[0], errors[0]};
 }
 
 Outcome wait_for(Running& running) {
     Outcome outcome;
     outcome.output = read_all(running.output_fd);
     close(running.output_fd);
+    // The program writes to standard error only at its end, so it never
+    // waits on this pipe while its output is read.
+    if (running.errors_fd >= 0) {
+        outcome.errors = read_all(running.errors_fd);
+        close(running.errors_fd);
+    }
     int status = 0;
     while (waitpid(running.pid, &status, 0) < 0 && errno == EINTR) {
     }

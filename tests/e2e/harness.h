@@ -33,6 +33,7 @@ struct Outcome {
     int exit_status = -1;    // status of a normal exit, else -1
     int signal = 0;          // the signal that ended it, else 0
     std::string output;      // everything written to standard output
+    std::string errors;      // everything written to standard error, when captured
 };
 
 struct RunOptions {
@@ -45,6 +46,14 @@ struct RunOptions {
     bool as_nobody = false;       // run without root's privileges
     std::string output_file;      // when set, standard output goes to this file
     bool nonblocking_output = false;  // the output pipe left non-blocking, as some parents do
+    bool capture_errors = false;  // standard error goes to a pipe read into Outcome::errors
+    // When set, the program runs over the test seam with these failures
+    // (tests/e2e/seamed_main.cc), for those Linux cannot make on demand.
+    std::string seam_faults;
+    // The program leads a process group of its own, whose parent (the test)
+    // is outside it: a stop signal then stops it however the tests were
+    // started (the system drops one sent to an orphaned group).
+    bool own_process_group = false;
 };
 
 // Runs build/namepik with the arguments in dir, standard output redirected
@@ -57,6 +66,7 @@ Outcome run_redirected(const ScratchDir& dir, const std::vector<std::string>& ar
 struct Running {
     int pid = -1;
     int output_fd = -1;
+    int errors_fd = -1;  // when standard error is captured
 };
 Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& args,
                          const RunOptions& options = {});
@@ -66,10 +76,13 @@ Outcome wait_for(Running& running);
 long long now_ms();
 
 // In a child: replaces it with build/namepik and these arguments, every
-// signal at its default and files limited to file_size_limit bytes. A
-// cross-built program is started through its emulator (qemu-user), which
-// the machine does not call by itself.
-[[noreturn]] void exec_namepik(const std::vector<std::string>& args,
+// signal at its default and files limited to 1 GiB. A cross-built
+// program is started through its emulator (qemu-user), which the machine
+// does not call by itself.
+[[noreturn]] void exec_namepik(const std::vector<std::string>& args);
+// The same over the test seam with these failures (none: the program
+// itself), files limited to file_size_limit bytes.
+[[noreturn]] void exec_namepik(const std::vector<std::string>& args, const std::string& seam_faults,
                                long long file_size_limit = test_limits::kFileSize);
 
 // The redirected output of a scan run: banner, empty line, progress line,

@@ -94,6 +94,53 @@ TEST(Signals, EveryOtherSignalThatEndsTheProcessEndsTheRunCleanly) {
     }
 }
 
+// Waits up to `deadline_ms` for the child to stop; true when it has.
+bool stops_within(pid_t child, long long deadline_ms) {
+    long long until = now_ms() + deadline_ms;
+    while (now_ms() < until) {
+        int status = 0;
+        pid_t got = waitpid(child, &status, WUNTRACED | WNOHANG);
+        if (got == child) return WIFSTOPPED(status);
+        if (got < 0) return false;
+        usleep(2000);
+    }
+    return false;
+}
+
+// With no terminal on standard input or output, a stop asked for stops the
+// run at once, and once continued it goes on where it was: nothing is lost
+// and the end is the usual one.
+TEST(Signals, StopWithoutATerminalStopsTheRunUntilItIsContinued) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);
+    RunOptions options;
+    options.own_process_group = true;
+    Running running = start_redirected(dir, {"FEED.TXT"}, options);
+    int feed = open((dir.path + "/FEED.TXT").c_str(), O_WRONLY);
+    ASSERT_GE(feed, 0);
+    std::string first = "ONE.COM\r\n";
+    ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    std::string seen;
+    while (seen.find("ONE.COM\r\n") == std::string::npos) {
+        char buffer[4096];
+        ssize_t got = read(running.output_fd, buffer, sizeof buffer);
+        ASSERT_GT(got, 0);
+        seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    kill(running.pid, SIGTSTP);
+    bool stopped = stops_within(running.pid, 20000);
+    kill(running.pid, SIGCONT);
+    EXPECT_TRUE(stopped);
+    std::string rest = "TWO.EXE\r\nNOPE\r\n";
+    ASSERT_EQ(write(feed, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    close(feed);
+    Outcome outcome = wait_for(running);
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(seen + outcome.output, scan_output({"ONE.COM", "TWO.EXE", summary_line("2")}));
+    EXPECT_EQ(dir.read("BADFILES.LST"), "ONE.COM\r\nTWO.EXE\r\n");
+}
+
 // Standard output left non-blocking by the parent: a full pipe is waited
 // for, so nothing is dropped from the stream, the report included.
 TEST(Output, NonBlockingPipeThatFillsLosesNothing) {

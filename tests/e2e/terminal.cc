@@ -11,8 +11,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "screen/testing/terminal_reading.h"
 #include "support/scratch.h"
@@ -224,7 +226,7 @@ void write_all(int fd, const std::string& bytes) {
 
 // In the child: the program itself, with the run's arguments.
 [[noreturn]] void exec_program(const TerminalRun& run) {
-    exec_namepik(run.args, run.file_size_limit);
+    exec_namepik(run.args, run.seam_faults, run.file_size_limit);
 }
 
 // The job-control shell: starts the program as a job, and when the job
@@ -254,6 +256,14 @@ void write_all(int fd, const std::string& bytes) {
             if (errno == EINTR) continue;
             _exit(126);
         }
+        if ((WIFEXITED(status) || WIFSIGNALED(status)) && run.shell_holds_terminal) {
+            // As an interactive shell: the terminal is its own again, and it
+            // waits at its prompt for what is typed next.
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+            write_all(STDOUT_FILENO, kShellPrompt);
+            int got = 0;
+            sigwait(&resume, &got);
+        }
         if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
         if (WIFSIGNALED(status)) {
             std::signal(WTERMSIG(status), SIG_DFL);
@@ -276,7 +286,11 @@ struct TerminalSession::State {
     TerminalRun run;
     Emulator emulator;
     int master = -1;
+    int slave = -1;  // held by the test itself while the shell holds the terminal
     pid_t child = -1;
+    // Answers on their way to the program, each with the moment it arrives.
+    std::vector<std::pair<long long, std::string>> answers_on_the_way;
+    long long last_answer_sent = 0;
     int rows = 0, columns = 0;
     std::string output;
     std::size_t searched_from = 0;  // where read_until looks from
@@ -289,6 +303,10 @@ struct TerminalSession::State {
     // answers. False once the terminal is closed.
     bool pump(int wait_ms) {
         if (closed) return false;
+        deliver_answers();
+        if (!answers_on_the_way.empty())
+            wait_ms = static_cast<int>(std::clamp(answers_on_the_way.front().first - now_ms(), 0LL,
+                                                  static_cast<long long>(wait_ms)));
         struct pollfd watch = {master, POLLIN, 0};
         int ready = poll(&watch, 1, wait_ms);
         if (ready > 0) {
@@ -301,12 +319,47 @@ struct TerminalSession::State {
             output.append(buffer, static_cast<std::size_t>(got));
             feed(emulator, buffer, static_cast<std::size_t>(got));
             if (run.answer_cursor_query && !emulator.replies.empty()) {
-                [[maybe_unused]] ssize_t sent = write(master, emulator.replies.data(), emulator.replies.size());
+                std::string answer = emulator.replies + run.keys_after_answer;
+                long long arrives = now_ms() + run.answer_delay_ms;
+                if (run.answer_rest_delay_ms > 0 && answer.size() > 3) {
+                    answers_on_the_way.emplace_back(arrives, answer.substr(0, 3));
+                    answers_on_the_way.emplace_back(arrives + run.answer_rest_delay_ms, answer.substr(3));
+                } else {
+                    answers_on_the_way.emplace_back(arrives, answer);
+                }
             }
             emulator.replies.clear();
         }
+        deliver_answers();
         if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
         return true;
+    }
+
+    void deliver_answers() {
+        while (!answers_on_the_way.empty() && answers_on_the_way.front().first <= now_ms()) {
+            const std::string& answer = answers_on_the_way.front().second;
+            [[maybe_unused]] ssize_t sent = write(master, answer.data(), answer.size());
+            answers_on_the_way.erase(answers_on_the_way.begin());
+            last_answer_sent = now_ms();
+        }
+    }
+
+    // What waits in the terminal's input, read without waiting; the
+    // terminal's modes are put back afterwards.
+    std::string pending_input() const {
+        std::string left;
+        struct termios modes, reading;
+        if (tcgetattr(slave, &modes) != 0) return "(the terminal's modes could not be read)";
+        reading = modes;
+        reading.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        reading.c_cc[VMIN] = 0;
+        reading.c_cc[VTIME] = 0;
+        tcsetattr(slave, TCSANOW, &reading);
+        char buffer[256];
+        ssize_t got;
+        while ((got = read(slave, buffer, sizeof buffer)) > 0) left.append(buffer, static_cast<std::size_t>(got));
+        tcsetattr(slave, TCSANOW, &modes);
+        return left;
     }
 
     bool shows(const std::string& text) const {
@@ -380,6 +433,10 @@ TerminalSession::TerminalSession(const ScratchDir& dir, const TerminalRun& run) 
     close(probe_master);
     s.child = forkpty(&s.master, nullptr, &s.found_modes, &size);
     if (s.child < 0) throw std::runtime_error("forkpty failed");
+    if (s.child > 0 && run.shell_holds_terminal) {
+        s.slave = open(ptsname(s.master), O_RDWR | O_NOCTTY);
+        if (s.slave < 0) throw std::runtime_error("the terminal's other end could not be opened");
+    }
     if (s.child == 0) {
         if (chdir(dir.path.c_str()) != 0) _exit(120);
         if (!run.stdin_from_file.empty()) {
@@ -399,6 +456,7 @@ TerminalSession::~TerminalSession() {
         kill(state->child, SIGKILL);
         waitpid(state->child, &state->status, 0);
     }
+    if (state->slave >= 0) close(state->slave);
     close(state->master);
     vterm_free(state->emulator.vt);
     delete state;
@@ -474,6 +532,15 @@ bool TerminalSession::echo_on() const {
     return tcgetattr(state->master, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
+std::string TerminalSession::input_waiting() {
+    State& s = *state;
+    if (s.slave < 0) return "(the test does not hold the terminal)";
+    long long deadline = now_ms() + 10000;
+    while (now_ms() < deadline && (!s.answers_on_the_way.empty() || now_ms() - s.last_answer_sent < 300))
+        if (!s.pump(20)) break;
+    return s.pending_input();
+}
+
 TerminalScreen TerminalSession::screen() const { return state->snapshot(); }
 
 const std::string& TerminalSession::output() const { return state->output; }
@@ -484,6 +551,10 @@ TerminalScreen TerminalSession::finish() {
     const std::string prompt = "Hit any key to return to system";
     long long started = now_ms(), prompt_seen = -1, keys_sent = -1, exited_at = -1;
     bool ended_before_late_keys = false;
+    int keys_at_prompt_typed = 0;
+    bool prompt_waiting_for_keys = false;
+    std::string left_in_input;
+    long long shell_prompt_seen = -1;
     bool running_keys_sent = run.keys_while_running.empty();
     if (s.exited) exited_at = now_ms();
     for (;;) {
@@ -501,14 +572,36 @@ TerminalScreen TerminalSession::finish() {
         }
         // The prompt discards keys typed during its pause: type after it,
         // and again now and then, in case a busy machine stretched the pause.
-        if (prompt_seen >= 0 && !run.keys_at_prompt.empty() && now_ms() - prompt_seen > 600 &&
+        if (prompt_seen >= 0 && shell_prompt_seen < 0 && !run.keys_at_prompt.empty() &&
+            now_ms() - prompt_seen > run.prompt_wait_ms &&
             (keys_sent < 0 || now_ms() - keys_sent > 1000)) {
+            if (keys_sent < 0) {
+                TerminalScreen now = s.snapshot(false);
+                prompt_waiting_for_keys = now.row_text(now.cursor_row) == prompt &&
+                                          now.cursor_column == static_cast<int>(prompt.size()) + 1;
+            }
             type(run.keys_at_prompt);
             keys_sent = now_ms();
+            ++keys_at_prompt_typed;
+        }
+        // The shell holds the terminal after the program: once the answers
+        // on their way have come and a moment more, what it would read
+        // next is looked at; then it is let go.
+        // The shell's prompt marks the program's end.
+        if (s.slave >= 0 && shell_prompt_seen < 0 && s.output.find(kShellPrompt) != std::string::npos) {
+            shell_prompt_seen = now_ms();
+            ended_before_late_keys = keys_sent < 0;
+        }
+        if (s.slave >= 0 && shell_prompt_seen >= 0 && s.answers_on_the_way.empty() &&
+            now_ms() - std::max(shell_prompt_seen, s.last_answer_sent) > 300) {
+            left_in_input = s.pending_input();
+            close(s.slave);
+            s.slave = -1;
+            kill(s.child, SIGUSR1);
         }
         if (s.exited && !was_exited) {
             exited_at = now_ms();
-            ended_before_late_keys = keys_sent < 0;
+            if (shell_prompt_seen < 0) ended_before_late_keys = keys_sent < 0;
         }
         // What the program wrote just before it ended may still be on its
         // way: the end of the terminal's output is the read that fails once
@@ -526,6 +619,9 @@ TerminalScreen TerminalSession::finish() {
     if (!run.shown_after.empty()) show(run.shown_after);
     TerminalScreen result = s.snapshot();
     result.ended_before_late_keys = ended_before_late_keys;
+    result.left_in_input = left_in_input;
+    result.keys_at_prompt_typed = keys_at_prompt_typed;
+    result.prompt_waiting_for_keys = prompt_waiting_for_keys;
     if (WIFEXITED(s.status)) result.outcome.exit_status = WEXITSTATUS(s.status);
     if (WIFSIGNALED(s.status)) result.outcome.signal = WTERMSIG(s.status);
     return result;

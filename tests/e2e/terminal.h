@@ -26,6 +26,13 @@ struct TerminalScreen {
     bool echo_was_on_at_end = false;
     bool modes_as_found = false;  // the terminal's modes are those it had before the program
     bool ended_before_late_keys = false;  // it ended before keys_at_prompt was typed
+    int keys_at_prompt_typed = 0;  // how often keys_at_prompt was typed
+    // When keys_at_prompt was first typed, the cursor stood right behind
+    // the prompt: the prompt was still waiting.
+    bool prompt_waiting_for_keys = false;
+    // With shell_holds_terminal: the bytes left in the terminal's input
+    // once the program has ended, which the shell would read next.
+    std::string left_in_input;
     Outcome outcome;
     std::string output;  // every byte the program wrote to the terminal
 
@@ -45,9 +52,17 @@ struct TerminalRun {
     bool emulator_utf8 = true;
     std::string shown_before;  // fed to the terminal before the program starts
     bool answer_cursor_query = true;
+    // The terminal's answers reach the program this much later, as over a
+    // slow or far link; keys_after_answer arrive right behind each one.
+    int answer_delay_ms = 0;
+    std::string keys_after_answer;
+    // When set, an answer's bytes after its third come this much later
+    // still, as a link may cut it in two.
+    int answer_rest_delay_ms = 0;
     std::string keys_while_running;    // typed once the program has drawn something
     std::string keys_on_prompt;        // typed the moment the key prompt shows
     std::string keys_at_prompt = "x";  // typed once the key prompt has waited
+    int prompt_wait_ms = 600;          // how long it has waited then
     std::string stdin_from_file;       // when set, standard input is this file
     std::string shown_after;           // fed to the terminal after the program has ended
     // The program runs under a small job-control shell, in a process group
@@ -57,8 +72,17 @@ struct TerminalRun {
     bool under_shell = false;
     bool started_in_background = false;
     std::string shell_on_stop;
+    // When set, the program runs over the test seam with these failures
+    // (RunOptions::seam_faults).
+    std::string seam_faults;
+    // Under the shell: once the program has ended, the shell writes its
+    // prompt, kShellPrompt, and holds the terminal until finish has read
+    // what is left in the terminal's input.
+    bool shell_holds_terminal = false;
     long long file_size_limit = test_limits::kFileSize;  // RLIMIT_FSIZE, as RunOptions's
 };
+
+inline constexpr const char* kShellPrompt = "shell$ ";
 
 TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run);
 
@@ -92,6 +116,9 @@ struct TerminalSession {
     // Bytes another program (a shell) writes to the terminal.
     void show(const std::string& bytes);
     bool echo_on() const;
+    // With shell_holds_terminal: once the answers on their way have come,
+    // what waits in the terminal's input for whoever reads it next.
+    std::string input_waiting();
     // What the terminal shows now.
     TerminalScreen screen() const;
     // Everything the program wrote so far.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The package as a user gets it: unpacked into a scratch root, the program
 # run from there on the example listing, its version and manual page read.
-# Where hardening-check and lintian are installed (make repro installs
-# them), they look at the package too.
+# And as Debian would take it: its dependencies, its modes and sizes, the
+# shared terminal library; where hardening-check and lintian are installed
+# (make repro installs them), they look at the package too.
 # A cross build's program runs through the emulator named after them.
 #   installed_test.sh BUILD_DIR VERSION EXAMPLE_LISTING ARCHITECTURE [EMULATOR...]
 set -euo pipefail
@@ -23,7 +24,34 @@ done
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the package's section is not utils"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] ||
   fail "the package is for $(dpkg-deb -f "$deb" Architecture), the program for $architecture"
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package's dependencies were not computed: $(dpkg-deb -f "$deb" Depends)"
+depends=$(dpkg-deb -f "$deb" Depends)
+# The terminal database's library is loaded shared, as Debian ships it, so
+# the package depends on it.
+for library in libc6 libtinfo6; do
+  grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "the package does not depend on $library: $depends"
+done
+
+# The same package whatever the umask and the file system it was built on:
+# directories 0755, files 0644, the program 0755, the ar members 0644, and
+# Installed-Size from the files' own sizes (each rounded up to a KiB, a
+# directory as one), not from what a file system gives its folders.
+mode_faults=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '
+  $1 ~ /^d/ && $1 != "drwxr-xr-x" { print }
+  $1 ~ /^-/ && $6 == "./usr/bin/namepik" && $1 != "-rwxr-xr-x" { print }
+  $1 ~ /^-/ && $6 != "./usr/bin/namepik" && $1 != "-rw-r--r--" { print }
+  $1 !~ /^[d-]/ { print }')
+[ -z "$mode_faults" ] || fail "entries of the package with other modes than 0755 and 0644: $mode_faults"
+control_faults=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | awk '$1 !~ /^(-rw-r--r--|drwxr-xr-x)$/')
+[ -z "$control_faults" ] || fail "control members with other modes than 0644: $control_faults"
+member_faults=$(ar tv "$deb" | awk '$1 != "rw-r--r--"')
+[ -z "$member_faults" ] || fail "ar members of the package with other modes than 0644: $member_faults"
+size=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '
+  $6 == "./" { next }
+  $1 ~ /^[dl]/ { kib += 1; next }
+  { kib += int(($3 + 1023) / 1024) }
+  END { print kib }')
+[ "$(dpkg-deb -f "$deb" Installed-Size)" = "$size" ] ||
+  fail "Installed-Size is $(dpkg-deb -f "$deb" Installed-Size), the files' sizes give $size"
 
 # The scratch root in the script's scratch parent (TMPDIR, where lintian
 # leaves files too, is set to it); the programs' files are limited to 1 GiB.
@@ -37,6 +65,9 @@ docs=$root/pkg/usr/share/doc/namepik
 page=$root/pkg/usr/share/man/man1/namepik.1.gz
 
 [ -x "$program" ] || fail "the package has no executable usr/bin/namepik"
+readelf -d "$program" | grep -q 'NEEDED.*\[libtinfo\.so\.6\]' ||
+  fail "the program does not load libtinfo.so.6: $(readelf -d "$program" | grep NEEDED)"
+[ ! -e "$root/pkg/usr/share/lintian" ] || fail "the package brings lintian overrides"
 [ -f "$docs/copyright" ] || fail "the package has no usr/share/doc/namepik/copyright"
 cmp -s "$listing" "$docs/examples/LISTING.TXT" || fail "the package's example listing differs from examples/LISTING.TXT"
 if command -v file >/dev/null; then
@@ -70,11 +101,12 @@ if [ "${NAMEPIK_HARDENED:-OFF}" != ON ]; then
   echo "a build without the hardening flags (sanitizers, fuzzing): hardening-check is not run"
 elif command -v hardening-check >/dev/null; then
   # Some of its checks cannot pass for this program. Control-flow marks:
-  # the C library's start files on Debian 12 and 13 carry none, so no
-  # program linked with them does (nor /usr/bin/ls); branch protection is
-  # arm64's, and is looked for on every target by the newer hardening-check.
-  # Fortified calls: with Debian 12's C library every buffer size the
-  # program passes it is known only at run time, so the compiler picks no
+  # the C library's start files on Debian 12 and 13 (Scrt1.o, crti.o,
+  # crtn.o) carry none, so no program linked with them does (nor
+  # /usr/bin/ls), although every other part of the program has them; branch
+  # protection is arm64's, and is looked for on every target by the newer
+  # hardening-check. Fortified calls: every buffer size the program passes
+  # the C library is known only at run time, so the compiler picks no
   # checked call, although the build asks for them.
   skips=(--nofortify)
   readelf -n "$program" | grep -q "IBT" || skips+=(--nocfprotection)
@@ -86,11 +118,16 @@ elif command -v hardening-check >/dev/null; then
     fail "hardening-check ${skips[*]}: $(hardening-check "${skips[@]}" "$program")"
 fi
 if command -v lintian >/dev/null; then
-  # Debian's own archive checks, as a packager runs them; the fortified
-  # calls' tag for the reason above, and the terminal database's library,
-  # which is linked in on purpose (src/platform/CMakeLists.txt).
-  tags=$(lintian --pedantic --display-info --suppress-tags hardening-no-fortify-functions,embedded-library "$deb" 2>/dev/null |
-    grep -v '^N:' || true)
-  [ -z "$tags" ] || fail "lintian --pedantic: $tags"
+  # Debian's own archive checks, as a packager runs them, every tag shown
+  # and none suppressed. One information tag is hardening-check's fortified
+  # calls again, for the reason above: it is let through only while the
+  # program imports no checked call at all, and said.
+  tags=$(lintian --pedantic --display-info "$deb" 2>/dev/null | grep -v '^N:' || true)
+  no_fortify="I: namepik: hardening-no-fortify-functions [usr/bin/namepik]"
+  if grep -qxF "$no_fortify" <<<"$tags" && ! nm -D "$program" | grep -Eq ' __[a-z0-9_]+_chk@'; then
+    echo "lintian: $no_fortify (no call the compiler could check)"
+    tags=$(grep -vxF "$no_fortify" <<<"$tags" || true)
+  fi
+  [ -z "$tags" ] || fail "lintian --pedantic --display-info: $tags"
 fi
 echo "the package installs, runs, says namepik $version and has its manual page"

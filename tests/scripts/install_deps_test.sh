@@ -23,7 +23,15 @@ echo "$FAKE_UID"
 SHIM
 cat >"$shims/apt-get" <<'SHIM'
 #!/bin/sh
+# Noted; with APT_FAILS=update or =install, that step prints 30 numbered
+# lines (the cause in the 25th), dpkg's last word, and fails.
 echo "$*" >>"$APT_LOG"
+case "$1" in "${APT_FAILS:-none}") ;; *) exit 0 ;; esac
+for n in $(seq 1 30); do
+  if [ "$n" = 25 ]; then echo "apt line $n: No space left on device"; else echo "apt line $n"; fi
+done
+echo "E: Sub-process /usr/bin/dpkg returned an error code (1)" >&2
+exit 100
 SHIM
 cat >"$shims/dpkg" <<'SHIM'
 #!/bin/sh
@@ -94,6 +102,26 @@ rm -f "$shims/apt.log"
 PATH="$shims:$PATH" MISSING="libgtest-dev:i386" FAKE_UID=0 APT_LOG="$shims/apt.log" "$script" test-i386 >/dev/null 2>&1 || true
 [ "$(head -n 2 "$shims/apt.log" | tr '\n' '|')" = "dpkg --add-architecture i386|update -qq|" ] ||
   { echo "FAIL: i386 packages without the architecture added first: $(cat "$shims/apt.log")"; failures=$((failures + 1)); }
+
+# When apt-get fails, its own last lines are shown (the cause among them)
+# and the failure is passed on; when it succeeds it says nothing.
+for step in update install; do
+  set +e
+  output=$(PATH="$shims:$PATH" MISSING="libgtest-dev" FAKE_UID=0 APT_LOG=/dev/null APT_FAILS=$step \
+    "$script" test 2>&1)
+  got_status=$?
+  set -e
+  [ "$got_status" -ne 0 ] || { echo "FAIL: apt-get $step failed and install-deps did not"; failures=$((failures + 1)); }
+  for line in "apt line 25: No space left on device" "apt line 30" "E: Sub-process /usr/bin/dpkg returned an error code (1)"; do
+    printf '%s\n' "$output" | grep -qxF "  $line" ||
+      { echo "FAIL: apt-get $step failed without '$line' shown: $output"; failures=$((failures + 1)); }
+  done
+  printf '%s\n' "$output" | grep -q "apt line 5$" &&
+    { echo "FAIL: apt-get $step failed and more than its last lines were shown: $output"; failures=$((failures + 1)); }
+done
+output=$(PATH="$shims:$PATH" MISSING="libgtest-dev" FAKE_UID=0 APT_LOG=/dev/null "$script" test 2>&1)
+[ "$output" = "Installing for make test: libgtest-dev" ] ||
+  { echo "FAIL: apt-get succeeded and more than the installing line was shown: $output"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] || exit 1
 echo "${#cases[@]} cases: each command asks for what it needs"

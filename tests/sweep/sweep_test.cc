@@ -110,6 +110,8 @@ struct Try {
 struct ChildReport {
     std::vector<Try> calls;  // the tries, in order
     bool output_write_failed = false;
+    int output_error = 0;          // the errno of the first write to the output that failed
+    bool errors_write_failed = false;  // a write to standard error failed
     bool last_mode_change_failed = false;  // the one that gives the modes back
     bool cut_back_failed = false;          // a try to cut the list back to whole lines
     int descriptors_left = 0;
@@ -123,6 +125,7 @@ struct RunResult {
     ChildReport child;
     struct termios modes_after {};
     std::vector<std::string> other_files;  // made by the run beside the two
+    std::string errors;                     // what it wrote to standard error
 };
 
 constexpr int kReportFd = 200;
@@ -150,10 +153,11 @@ void write_whole(const std::string& path, const std::string& bytes) {
 // The child: the program itself, with the rules in place, then a look at
 // what it left behind.
 [[noreturn]] void run_child(const std::string& dir, const std::vector<fake_sys::Rule>& rules, int output_fd,
-                            int report_fd, int alive_fd, bool input_from_output) {
+                            int report_fd, int alive_fd, int errors_fd, bool input_from_output) {
     int null = ::open("/dev/null", O_RDONLY);
     dup2(input_from_output ? output_fd : null, STDIN_FILENO);
     dup2(output_fd, STDOUT_FILENO);
+    dup2(errors_fd, STDERR_FILENO);
     dup2(report_fd, kReportFd);
     dup2(alive_fd, kAliveFd);
     for (int fd = 3; fd < 1024; ++fd)
@@ -176,6 +180,12 @@ void write_whole(const std::string& path, const std::string& bytes) {
         report += call.name + " " + std::to_string(call.fd) + "\n";
         if (call.name == "write" && call.fd == STDOUT_FILENO && call.value < static_cast<long long>(call.size))
             report += "!output\n";
+        // A full output is waited for and an interruption made again: only
+        // another failure is the output's last write.
+        if (call.name == "write" && call.fd == STDOUT_FILENO && call.value < 0 && call.error != EAGAIN &&
+            call.error != EINTR)
+            report += "!output-error " + std::to_string(call.error) + "\n";
+        if (call.name == "write" && call.fd == STDERR_FILENO && call.value < 0) report += "!errors\n";
         if (call.name == "tcsetattr") last_mode_change_failed = call.value < 0;
         if (call.name == "ftruncate" && call.value < 0) report += "!cut\n";
     }
@@ -285,10 +295,14 @@ struct Sweep {
             reader = out[0];
             writer = out[1];
         }
+        std::string errors_path = dir + ".errors";
+        int errors_file = ::open(errors_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (errors_file < 0) std::abort();
         int alive[2];
         if (pipe(alive) != 0) std::abort();
         pid_t child = fork();
-        if (child == 0) run_child(dir, rules, writer, report_file, alive[1], scenario.at_the_console);
+        if (child == 0) run_child(dir, rules, writer, report_file, alive[1], errors_file, scenario.at_the_console);
+        ::close(errors_file);
         ::close(alive[1]);
         if (!scenario.on_terminal) ::close(writer);
 
@@ -300,6 +314,8 @@ struct Sweep {
         ::close(report_file);
         std::string report_text = read_whole(report_path);
         ::unlink(report_path.c_str());
+        result.errors = read_whole(errors_path);
+        ::unlink(errors_path.c_str());
         if (scenario.on_terminal) {
             tcgetattr(writer, &result.modes_after);
             ::close(writer);
@@ -313,6 +329,9 @@ struct Sweep {
             std::string line = report_text.substr(start, end - start);
             start = end + 1;
             if (line == "!output") result.child.output_write_failed = true;
+            else if (line.rfind("!output-error ", 0) == 0) {
+                if (result.child.output_error == 0) result.child.output_error = std::stoi(line.substr(14));
+            } else if (line == "!errors") result.child.errors_write_failed = true;
             else if (line == "!modes") result.child.last_mode_change_failed = true;
             else if (line == "!cut") result.child.cut_back_failed = true;
             else if (line.rfind("!left ", 0) == 0) result.child.descriptors_left = std::stoi(line.substr(6));
@@ -426,6 +445,16 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
         !(run.child.output_write_failed && (run.exit_status == 0 || is_report_number(run.exit_status))))
         return "exit status " + std::to_string(run.exit_status) + " after the report numbered " +
                std::to_string(last_report_number(run.output));
+    // A failed output is told on standard error with a status of its own,
+    // unless the failure is a reader that stopped; nothing else is told.
+    if (sent_signal == 0 && !run.child.errors_write_failed) {
+        int error = run.child.output_error;
+        std::string told = error == 0 || error == EPIPE
+                               ? ""
+                               : "namepik: standard output: " + std::string(std::strerror(error)) + "\n";
+        if (run.errors != told) return "standard error holds \"" + run.errors + "\", not \"" + told + "\"";
+        if (!told.empty() && run.exit_status == 0) return "a failed output with exit status 0";
+    }
     if (!run.other_files.empty()) return "a file made beside the list: " + run.other_files.front();
     if (run.child.descriptors_left != 0) return std::to_string(run.child.descriptors_left) + " descriptors left open";
     // When the very call that gives the modes back fails, nothing can.
