@@ -53,8 +53,12 @@ size=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '
 [ "$(dpkg-deb -f "$deb" Installed-Size)" = "$size" ] ||
   fail "Installed-Size is $(dpkg-deb -f "$deb" Installed-Size), the files' sizes give $size"
 
-root=$(mktemp -d /tmp/npkg.XXXXXX)
-trap 'rm -rf "$root"' EXIT
+# The scratch root in the script's scratch parent (TMPDIR, where lintian
+# leaves files too, is set to it); the programs' files are limited to 1 GiB.
+. "$(dirname "$0")/../support/scratch.sh"
+root=$scratch_parent/root
+mkdir "$root"
+ulimit -f $((1 << 20))
 dpkg-deb -x "$deb" "$root/pkg"
 program=$root/pkg/usr/bin/namepik
 docs=$root/pkg/usr/share/doc/namepik

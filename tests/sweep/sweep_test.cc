@@ -30,6 +30,7 @@
 
 #include "lifecycle/lifecycle.h"
 #include "platform/testing/fake_sys.h"
+#include "support/scratch.h"
 #include "../report_texts.h"
 
 namespace sweep {
@@ -243,14 +244,8 @@ struct Sweep {
     std::string dir;
     struct termios terminal_modes {};
 
-    Sweep() {
-        char pattern[] = "/tmp/swXXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~Sweep() {
-        clear();
-        ::rmdir(dir.c_str());
-    }
+    Sweep() : dir(scratch::make_folder("sw")) {}
+    ~Sweep() { scratch::remove_tree(dir); }
 
     void clear() {
         if (DIR* folder = opendir(dir.c_str())) {
