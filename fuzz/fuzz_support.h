@@ -13,7 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include <sys/resource.h>
+
 #include "core/fatal.h"
+#include "support/scratch.h"
+#include "support/test_limits.h"
 
 namespace fuzz {
 
@@ -84,14 +88,26 @@ inline int error_of(const std::function<void()>& call) {
     return 0;
 }
 
-// A folder of its own for the whole fuzzing process, with a path short
-// enough for 8.3 names; the working folder stays where libFuzzer has it.
+// A folder of its own for the whole fuzzing process, in the process's
+// scratch parent under TMPDIR (removed at its end, or by the next process
+// if it was killed), with a path of short names, which the targets give
+// the program from the root; the working folder stays where libFuzzer has
+// it. Files are limited to 1 GiB: a write past that ends the process
+// (SIGXFSZ), which libFuzzer reports as a finding.
 inline const std::string& scratch_folder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/fzXXXXXX";
-        if (!mkdtemp(pattern)) finding("no scratch folder");
-        std::atexit([] { std::filesystem::remove_all(scratch_folder()); });
-        return std::string(pattern);
+        std::string made = scratch::make_folder("fz");
+        if (!scratch::made_of_short_names(made)) {
+            std::printf("skipped: TMPDIR holds names longer than 8.3 (%s), and the program is given this "
+                        "target's files by their path from the root\n", made.c_str());
+            std::exit(77);
+        }
+        struct rlimit limit;
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur > test_limits::kFileSize) {
+            limit.rlim_cur = test_limits::kFileSize;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        return made;
     }();
     return folder;
 }

@@ -1,7 +1,6 @@
-// A plain model of the text screen for the fuzz targets: every text byte
-// by byte through the byte rule, line ends, scrolls, the fit rule, tabs,
-// colours, the region and the bells, on a grid of any size; and for every
-// cell where its content comes from.
+// Models the text screen plainly for the fuzz targets on a grid of any size:
+// text byte by byte through the byte rule, line ends, scrolls, the fit rule,
+// tabs, colours, region, bells, and where each cell's content comes from.
 #pragma once
 
 #include <algorithm>
@@ -13,8 +12,8 @@
 
 namespace fuzz {
 
-// Where a cell's content comes from: the program, the terminal as found
-// at start (from the cell at found_row, found_column there, moved by
+// Tells where a cell's content comes from: the program, the terminal as
+// found at start (from the cell at found_row, found_column there, moved by
 // scrolls since), or somewhere the model cannot tell (the console wrote
 // over it, or the terminal scrolled it in).
 enum class From { kProgram, kFound, kUnknown };
@@ -119,13 +118,13 @@ struct Model {
         for (char c : t) byte(static_cast<std::uint8_t>(c));
     }
     // Console text (the fatal error report, the key prompt) goes where the
-    // console's cursor is, as a terminal writes it: a glyph in the colours
-    // of the cell it lands on (light grey on black where the program never
-    // wrote), wrapping past the last column (the terminal's, when a new
-    // size made it narrower than the grid); CR to column 1; LF to the next
-    // row, and on the last row the whole screen moves up, the new row blank
-    // in the colours the cursor stood on. Each CR LF moves the print
-    // position on as a line end would, without a scroll.
+    // console's cursor is, as a terminal writes it. A glyph takes the
+    // colours of the cell it lands on (light grey on black where the
+    // program never wrote) and wraps past the last column (the terminal's,
+    // when a new size made it narrower than the grid); CR goes to column 1;
+    // LF goes to the next row, and on the last row moves the whole screen
+    // up, the new row blank in the colours the cursor stood on. Each CR LF
+    // moves the print position on as a line end would, without a scroll.
     int console_row = 0, console_column = 0;
     int console_columns = 0;
     std::uint8_t console_colours(int r, int c) { return at(r, c).from == From::kProgram ? at(r, c).attribute : 0x07; }
@@ -185,7 +184,7 @@ struct Model {
             }
     }
 
-    // The error number the operation ends the program with, or 0.
+    // Applies the operation; returns the error number it ends the run with, or 0.
     int apply(const Op& op) {
         switch (op.kind) {
         case OpKind::kClear: begin(), clear(); break;

@@ -1,7 +1,6 @@
-// The screen targets' common ground: the screen found at start and a run of
-// screen operations, both taken from the fuzzer's bytes; the operations
-// done on the program's screen; and the few facts of its state that the
-// targets look at, read in one place.
+// Gives the screen targets their common ground in one place: the start screen
+// and a run of operations read from the fuzzer's bytes, the operations done on
+// the program's screen, and the few facts of its state the targets read.
 #pragma once
 
 #include <bit>
@@ -27,14 +26,14 @@ struct Op {
     float number = 0;
 };
 
-// A screen of any size up to a large terminal's, the cursor anywhere (a
-// terminal's answer may even lie outside it).
-// An operation as a finding names it.
+// Describes an operation as a finding names it.
 inline std::string described(const Op& op) {
     return "operation " + std::to_string(static_cast<int>(op.kind)) + " (" + std::to_string(op.a) + ", " +
            std::to_string(op.b) + ", " + shown(op.text.substr(0, 100)) + ")";
 }
 
+// Reads a screen of any size up to a large terminal's, the cursor anywhere
+// (a terminal's answer may even lie outside it).
 inline screen::ScreenStart start_from(Input& input) {
     screen::ScreenStart found;
     found.rows = input.in_range(0, 70);
@@ -46,7 +45,7 @@ inline screen::ScreenStart start_from(Input& input) {
 
 inline std::string text_from(Input& input) {
     int length = input.in_range(0, 255);
-    // Now and then a text longer than any row, which the fit rule treats apart.
+    // Now and then a text outruns every row, which the fit rule treats apart.
     if (length == 255) length = input.in_range(0, 600);
     return input.bytes(static_cast<std::size_t>(length));
 }
@@ -89,16 +88,16 @@ inline std::vector<Op> ops_from(Input& input) {
     return ops;
 }
 
-// Console text as the program writes it (the fatal error report, the key
-// prompt): printable letters, and perhaps CR LF after them.
+// Makes console text as the program writes it (the fatal error report, the
+// key prompt): printable letters, and perhaps CR LF after them.
 inline std::string console_bytes(const Op& op) {
     std::string bytes;
     for (char c : op.text) bytes += static_cast<char>('a' + static_cast<unsigned char>(c) % 26);
     return op.a ? bytes + "\r\n" : bytes;
 }
 
-// The operation on the program's screen; the error number it ends the
-// program with, or 0.
+// Applies the operation to the program's screen and returns the error
+// number it ends the program with, or 0.
 inline int apply(screen::Screen& screen, const Op& op) {
     return error_of([&] {
         switch (op.kind) {
@@ -117,7 +116,7 @@ inline int apply(screen::Screen& screen, const Op& op) {
     });
 }
 
-// What the targets read of the program's screen.
+// Holds what the targets read of the program's screen.
 struct Shown {
     int rows, columns;
     int row, column;

@@ -1,5 +1,5 @@
-// The bytes a line cannot simply hold, found in a read buffer many at a
-// time: CR and LF (line ends), NUL (dropped) and 1Ah (the end-of-file mark).
+// Finds, many at a time, the bytes a line cannot simply hold: CR and LF
+// (line ends), NUL (dropped) and 1Ah (the end-of-file mark).
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,9 @@ constexpr bool is_line_byte(unsigned char byte) {
     return byte == 0x0D || byte == 0x0A || byte == 0x00 || byte == 0x1A;
 }
 
-// Index of the first line byte in bytes[from, end), or end when none.
-// All four lie at or below 1Ah, so one comparison per 16 bytes finds the
-// places where one may stand; the rare other control byte among them (a
-// TAB, a form feed) is passed over one by one.
+// Returns the index of the first line byte in bytes[from, end), or end. All
+// four lie at or below 1Ah, so one comparison per 16 bytes finds candidates; a
+// rarer control byte among them (TAB, form feed) is passed over singly.
 inline std::size_t next_line_byte(const unsigned char* bytes, std::size_t from, std::size_t end) {
     std::size_t at = from;
 #if defined(__SSE2__)

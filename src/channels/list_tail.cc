@@ -1,5 +1,5 @@
-// The list file's tail: the append position, found once at opening, and
-// the cut back to whole lines after a torn write.
+// Finds the append position once at opening, and cuts the list file back
+// to whole lines after a torn write.
 #include "channels/list_tail.h"
 
 #include <algorithm>
@@ -11,18 +11,18 @@ namespace {
 
 constexpr long long kPositioningReach = 128;
 
-// The file pointer moved for positioning; error 63 when it cannot be.
+// Moves the file pointer for positioning, or raises error 63.
 long long move_pointer(int handle, long long offset, platform::From from) {
     long long position = 0;
     if (platform::dos_seek(handle, offset, from, position).failed()) core::raise_error(core::kBadRecordNumber);
     return position;
 }
 
-// What DOS editors leave after the end of a text.
+// DOS editors leave end-of-file marks and NULs after the end of a text.
 bool is_padding(unsigned char byte) { return byte == kEndOfFileMark || byte == 0x00; }
 
-// Reads up to `wanted` bytes at the file pointer into the channel's buffer;
-// gives how many there were.
+// Reads up to `wanted` bytes at the file pointer into the channel's buffer
+// and returns how many there were.
 std::size_t read_tail(FileChannel& channel, std::size_t wanted) {
     std::size_t got = 0;
     while (got < wanted) {
@@ -35,12 +35,10 @@ std::size_t read_tail(FileChannel& channel, std::size_t wanted) {
     return got;
 }
 
-// The torn bytes of a write that failed or stopped short go again: the
-// file is cut back to the end of the last whole line this run wrote, but
-// never below its size at the start; torn bytes that lie below that, over
-// the end-of-file marks or NULs the file ended in, get those bytes back.
-// A cut that fails leaves the torn bytes, and the report that follows
-// says what matters.
+// Removes the torn bytes of a failed or short write: the file is cut back to
+// this run's last whole line, never below its start size, and torn bytes below
+// that, over its end-of-file marks or NULs, get those bytes back. A failed cut
+// leaves them, and the report that follows says what matters.
 void cut_back(FileChannel& channel, long long reached_end) {
     platform::dos_truncate(channel.handle, std::max(channel.whole_lines_end, channel.start_size));
     const long long torn_below_start = std::min(reached_end, channel.start_size) - channel.whole_lines_end;
@@ -99,7 +97,7 @@ void follow_write(FileChannel& channel, std::size_t count, std::size_t reached, 
     }
     const long long reached_end = channel.buffer_offset + static_cast<long long>(reached);
     bool torn = reached_end > channel.whole_lines_end;
-    // Once every 255 blocks the stamps start over.
+    // A stamp wraps after 255 blocks, so the old marks go before it returns.
     if (++channel.line_end_stamp == 0) {
         channel.line_ends.fill(0);
         channel.line_end_stamp = 1;

@@ -1,4 +1,4 @@
-// Opening a channel: for reading, for appending, and the named devices.
+// Opens a channel for reading or for appending, or a named device.
 #include <new>
 
 #include "channels/channel_table.h"
@@ -13,7 +13,7 @@ namespace {
 
 enum class Device { kNone, kKeyboard, kScreen, kConsole, kCom1, kCom2, kPrinter, kPipe };
 
-// A device name and a colon make up the path's first five characters.
+// Returns the device named by a path's first five bytes: a name and a colon.
 Device named_device(core::TextView path) {
     if (path.size() < 5 || path[4] != ':') return Device::kNone;
     core::Text name;
@@ -28,9 +28,9 @@ Device named_device(core::TextView path) {
     return Device::kNone;
 }
 
-// What both opens check first, in this order: the path is not empty, a
-// file's path prepares (a named device's is not prepared), the channel
-// number is free. Gives the named device, or kNone and the prepared path.
+// Checks, in this order, that the path is not empty, that a file's path
+// prepares (a named device's is not prepared) and that the channel number
+// is free. Returns the named device, or kNone and the prepared path.
 Device checked_target(const ChannelTable& table, core::TextView path, int number, core::Text& prepared) {
     if (path.empty()) core::raise_error(core::kBadFileNameOrNumber);
     Device device = named_device(path);
@@ -40,11 +40,10 @@ Device checked_target(const ChannelTable& table, core::TextView path, int number
     return device;
 }
 
-// A new record with a buffer of `capacity` bytes and the slack after them;
-// error 7 when there is no memory for it (the handle is given back first).
-// The buffer is left as it comes: only bytes read or written into it are
-// ever used, and zeroing 128 KiB would touch every page of it before a
-// short file needs them.
+// Makes a record with a buffer of `capacity` bytes and its slack, or
+// raises error 7, giving the handle back first. The buffer is not zeroed:
+// only bytes read or written into it are used, and zeroing 128 KiB would
+// touch every page before a short file needs them.
 std::unique_ptr<FileChannel> new_channel(int number, Mode mode, std::size_t capacity, int handle) {
     try {
         auto channel = std::make_unique<FileChannel>();
@@ -70,9 +69,8 @@ void raise_critical(const platform::DosFault& fault) {
         core::raise_error(platform::critical_error_number(fault.critical));
 }
 
-// The record of a handle that the file services opened: buffer, device
-// flag and raw mode, and for appending the same-file test by identity and
-// the positioning.
+// Records a handle the file services opened: buffer, device flag and raw
+// mode, and for appending the same-file test by identity and the position.
 void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::Text prepared) {
     platform::DeviceInfo info;
     platform::DosFault fault = platform::dos_device_info(handle, info);
@@ -82,8 +80,8 @@ void finish_open(ChannelTable& table, int number, Mode mode, int handle, core::T
         core::raise_error(core::kPathFileAccessError);
     }
     if (mode == Mode::kAppending && !info.character_device) {
-        // Another spelling of an open file, or a link to it: appending to
-        // the file being read would never end.
+        // Refuses an open file under another spelling or through a link:
+        // appending to the file being read would never end.
         for (const std::unique_ptr<FileChannel>& other : table.open)
             if (other && !other->device && other->device_number == info.device && other->inode == info.inode)
                 fail_open(handle, core::kFileAlreadyOpen);
@@ -128,7 +126,8 @@ void open_serial(ChannelTable& table, int number, Mode mode, int port, core::Tex
     platform::DosFault fault = platform::open_serial_port(table.serial_devices[static_cast<std::size_t>(port - 1)],
                                                           *settings, handle, channel->terminal);
     if (fault.failed()) {
-        // A port without its device, or whose hardware does not answer.
+        // A port without its device, or whose hardware does not answer, is
+        // unavailable.
         if (fault.code == platform::kDosFileNotFound || fault.code == platform::kDosPathNotFound ||
             fault.critical == platform::Critical::kGeneralFailure)
             core::raise_error(core::kDeviceUnavailable);
@@ -143,7 +142,7 @@ void open_serial(ChannelTable& table, int number, Mode mode, int port, core::Tex
     table.open[static_cast<std::size_t>(number)] = std::move(channel);
 }
 
-// The devices that the channels handle themselves.
+// Opens the devices that the channels handle themselves.
 void open_device(ChannelTable& table, int number, Mode mode, Device device, core::TextView after_colon) {
     switch (device) {
         case Device::kKeyboard: {
@@ -176,10 +175,10 @@ int reading_open_error(const platform::DosFault& fault) {
     return core::kFileNotFound;
 }
 
-// The attempts of opening a file to append to, in their order.
+// Lists the attempts at opening a file to append to, in their order.
 enum class Attempt { kReadWrite, kCreate, kReopen, kWriteOnly, kReopenWriteOnly };
 
-// What a failed attempt leads to: an error number, or 0 when the next
+// Tells what a failed attempt leads to: an error number, or 0 when the next
 // attempt takes over. A refusal is told apart further where DOS did: a
 // sharing or lock violation, and a directory without room for the entry.
 struct AttemptFault {
@@ -238,8 +237,8 @@ void create_file(core::TextView prepared) {
     platform::dos_close(handle);
 }
 
-// The handle of a file to append to, read-write or, for a file that
-// vanished and was created again, write-only.
+// Opens a file to append to: read-write or, for a file that vanished and
+// was created again, write-only.
 int open_appending_handle(core::TextView prepared) {
     int handle = -1;
     platform::DosFault fault = platform::dos_open(prepared, platform::Access::kReadWrite, handle);
@@ -251,13 +250,12 @@ int open_appending_handle(core::TextView prepared) {
         if (!fault.failed()) return handle;
         follow_fault(Attempt::kReopen, fault);
     }
-    // Refused: write access alone tells a file that cannot be read from
-    // one that has vanished since. Writable but not readable is not enough
-    // to append to.
+    // After a refusal, write access alone tells an unreadable file from a
+    // vanished one; writable but not readable is not enough to append to.
     fault = platform::dos_open(prepared, platform::Access::kWrite, handle);
     if (!fault.failed()) fail_open(handle, core::kPathFileAccessError);
     follow_fault(Attempt::kWriteOnly, fault);
-    // Vanished between the attempts: created again and opened write-only.
+    // A file that vanished between the attempts is created again.
     create_file(prepared);
     fault = platform::dos_open(prepared, platform::Access::kWrite, handle);
     if (!fault.failed()) return handle;

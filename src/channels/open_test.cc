@@ -7,6 +7,7 @@
 #include <cstring>
 #include <linux/loop.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
@@ -75,6 +76,7 @@ TEST_F(ChannelOpen, ReadingFailures) {
 }
 
 TEST_F(ChannelOpen, UnreadableSourceIsError75) {
+    if (std::string why = why_nobody_cannot_reach(); !why.empty()) GTEST_SKIP() << why;
     write_file("secret.txt", "x");
     ASSERT_EQ(chmod("secret.txt", 0), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_reading(table_, "secret.txt", 1); }, true), 75);
@@ -135,6 +137,7 @@ TEST_F(ChannelOpen, ReadOnlyListFileIsError75AndUntouched) {
 }
 
 TEST_F(ChannelOpen, WriteOnlyListFileIsError75) {
+    if (std::string why = why_nobody_cannot_reach(); !why.empty()) GTEST_SKIP() << why;
     write_file("wo.lst", "KEEP");
     ASSERT_EQ(chmod("wo.lst", 0222), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "wo.lst", 2); }, true), 75);
@@ -144,6 +147,7 @@ TEST_F(ChannelOpen, WriteOnlyListFileIsError75) {
 }
 
 TEST_F(ChannelOpen, ListFileInAReadOnlyDirectoryIsError75) {
+    if (std::string why = why_nobody_cannot_reach(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(mkdir("ro", 0555), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "ro\\a.lst", 2); }, true), 75);
     EXPECT_FALSE(std::filesystem::exists("ro/A.LST"));
@@ -153,6 +157,7 @@ TEST_F(ChannelOpen, ListFileInAReadOnlyDirectoryIsError75) {
 // found, and a name that only the listing could find is the listing's
 // refusal, never a missing file: the list file is not split in two.
 TEST_F(ChannelOpen, UnlistableFolderIsAnAccessErrorNeverAMissingFile) {
+    if (std::string why = why_nobody_cannot_reach(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(mkdir("wx", 0777), 0);
     write_file("wx/out.lst", "OLD\r\n");
     write_file("wx/SRC.TXT", "A.TXT\r\n");
@@ -183,9 +188,11 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         struct rlimit limit = {in_use + (4u << 20), in_use + (4u << 20)};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(240);
         // Under an emulator (qemu-user) the limit may be taken and ignored,
-        // and the loop below would fill the machine.
-        if (void* beyond = malloc(64u << 20)) {
-            free(beyond);
+        // and the loop below would fill the machine. The probe is a system
+        // call: a compiler may drop an allocation that is only freed again.
+        void* beyond = mmap(nullptr, 64u << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (beyond != MAP_FAILED) {
+            munmap(beyond, 64u << 20);
             _exit(243);
         }
         std::vector<void*> blocks;
@@ -213,7 +220,10 @@ TEST_F(ChannelOpen, ListFileHeldByAnotherRunIsError70AndUntouched) {
     ASSERT_EQ(open_appending("out.lst"), 0);
     channels::ChannelTable other;
     EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "OUT.LST", 2); }), 70);
-    EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "\\" + dir_.substr(1) + "\\out.lst", 3); }), 70);
+    if (folder_reached_from_the_root())
+        EXPECT_EQ(error_of([&] { channels::open_for_appending(other, "\\" + dir_.substr(1) + "\\out.lst", 3); }), 70);
+    else
+        std::printf("not tried: the path from the root, as TMPDIR holds names longer than 8.3\n");
     EXPECT_EQ(error_of([&] { channels::write_line(other, 2, "LOST.TXT"); }), 52);
     // Reading is not appending: the file can still be read.
     EXPECT_EQ(error_of([&] { channels::open_for_reading(other, "OUT.LST", 1); }), 0);
@@ -339,7 +349,10 @@ TEST_F(ChannelSameFile, SamePreparedTextIsError55) {
 
 TEST_F(ChannelSameFile, AnotherSpellingIsError55) {
     std::string absolute = dir_ + "/a.txt";  // slashes prepare to another text
-    EXPECT_EQ(open_appending(absolute), 55);
+    if (folder_reached_from_the_root())
+        EXPECT_EQ(open_appending(absolute), 55);
+    else
+        std::printf("not tried: the path from the root, as TMPDIR holds names longer than 8.3\n");
     EXPECT_EQ(open_appending("A.TXT "), 55);
 }
 

@@ -33,7 +33,7 @@ bool is_refused(char c) {
     }
 }
 
-// One name of the path being taken in, folded to 8.3 as it grows.
+// Holds one name of the path, folded to 8.3 as it grows.
 struct Component {
     core::Text text;
     bool begins_with_period = false;
@@ -101,7 +101,7 @@ struct Builder {
     }
 };
 
-// The place the system gives.
+// Returns the current place the system gives.
 CurrentPlace system_place() {
     CurrentPlace place;
     place.drive = platform::current_drive();
@@ -141,7 +141,7 @@ core::Text prepare_path(core::TextView path, const CurrentPlace& place) {
         b.out += directory;
         if (b.out.back() != '\\') b.out += '\\';
     } else {
-        // The root: a separator that no ".." can remove.
+        // A leading separator is the root, which no ".." can remove.
         b.out += rest.front();
         rest.remove_prefix(1);
     }

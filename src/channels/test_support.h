@@ -22,6 +22,7 @@
 #include "channels/channels.h"
 #include "core/fatal.h"
 #include "platform/testing/fake_sys.h"
+#include "support/scratch.h"
 
 namespace channels_test {
 
@@ -128,21 +129,38 @@ protected:
         char saved[PATH_MAX];
         ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
         saved_cwd_ = saved;
-        // A short name under /tmp, so that the absolute path is one that
-        // 8.3 names reach.
-        std::string pattern = "/tmp/nXXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        // Open to all, so that a child without root's privileges can work here.
-        ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+        // In the test process's scratch parent, open to all, so that a
+        // child without root's privileges can work here.
+        dir_ = scratch::make_folder("n");
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
     void TearDown() override {
         fake_sys::reset();
         ASSERT_EQ(chdir(saved_cwd_.c_str()), 0);
-        std::error_code ignored;
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(dir_, ignored);
+        scratch::remove_tree(dir_);
+    }
+
+    // For a test that gives the program the folder's path from the root:
+    // true when every name on it is a short name, so that the program
+    // reaches the folder by that path. TMPDIR decides.
+    bool folder_reached_from_the_root() const { return scratch::made_of_short_names(dir_); }
+
+    // For a test whose child gives up root (error_in_child's as_nobody):
+    // "" when user nobody can reach the folder, else why not. A TMPDIR
+    // closed to others (mktemp -d makes one) keeps the child out, so that
+    // every refusal it meets would be that one.
+    std::string why_nobody_cannot_reach() const {
+        if (geteuid() != 0) return "";
+        pid_t child = fork();
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            _exit(access(dir_.c_str(), X_OK) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+        return "user nobody cannot reach " + dir_ + " (TMPDIR is closed to other users), and this test's child "
+               "runs as nobody";
     }
 
     // The temporary directory as the prepared path shows it.

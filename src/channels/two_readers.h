@@ -1,8 +1,8 @@
-// For the tests and the fuzz targets: every line of a channel read the two
-// ways the program has, line by line with read_line, and as the scan does,
-// the lines that lie whole in a buffer cut from its marks and the others
-// left to read_line. Each line read comes with its first period among the
-// first kPeriodLook bytes, found in the marks or by looking.
+// Reads every line of a channel both ways the program has, for the tests
+// and fuzz targets: line by line with read_line, and as the scan does, the
+// lines that lie whole in a buffer cut from its marks and the rest left to
+// read_line. Each line comes with its first period among the first
+// kPeriodLook bytes, found in the marks or by looking.
 #pragma once
 
 #include <string>
@@ -23,8 +23,8 @@ inline std::size_t period_by_looking(core::TextView text) {
     return first_period_one_by_one(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
-// One line per call of read_line. The lines read before a line that ends
-// the run are in `lines` then.
+// Reads one line per call of read_line. When a line ends the run, `lines`
+// holds the lines read before it.
 inline void lines_one_by_one(ChannelTable& table, int number, const core::TextMemory& memory,
                              std::vector<ReadLine>& lines) {
     FileChannel& channel = reading_channel(table, number);
@@ -35,7 +35,7 @@ inline void lines_one_by_one(ChannelTable& table, int number, const core::TextMe
     }
 }
 
-// As the scan reads them: a buffer's whole lines from its marks.
+// Reads the lines as the scan does: a buffer's whole lines from its marks.
 inline void lines_in_blocks(ChannelTable& table, int number, const core::TextMemory& memory,
                             std::vector<ReadLine>& lines) {
     FileChannel& channel = reading_channel(table, number);

@@ -1,11 +1,10 @@
-// The two ways a run ends. Both leave the current operation at once and
-// reach the one place that finishes the program (lifecycle), so no caller
-// ever sees them return.
+// Ends a run. Each call leaves the current operation at once for the one
+// place that finishes the program (lifecycle), so none returns.
 #pragma once
 
 namespace core {
 
-// Error numbers the program raises; their texts live with the report.
+// Names the error numbers the program raises; the report holds their texts.
 enum ErrorNumber : int {
     kIllegalFunctionCall = 5,
     kOutOfMemory = 7,
@@ -31,24 +30,20 @@ enum ErrorNumber : int {
     kPathNotFound = 76,
 };
 
-// Message code of an error number's text.
 constexpr int error_message_code(int error_number) { return 0x1000 + error_number; }
 
-// Thrown by raise_error, end_program and end_by_signal; caught only by the
-// program's end. end_reason is 0 for the normal end, the message code of the
-// failure for a fatal end, and minus the signal's number when a termination
-// signal ends the run.
+// Carries the end of a run to the program's end, the only place that
+// catches it. end_reason is 0 for the normal end, the error's message code
+// for a fatal end, and minus the signal's number for a termination signal.
 struct ProgramEnd {
     int end_reason;
 };
 
-// The fatal end: never returns.
+// Ends the run with error `error_number`.
 [[noreturn]] void raise_error(int error_number);
 
-// The normal end: never returns.
 [[noreturn]] void end_program();
 
-// The end asked for by a termination signal: never returns.
 [[noreturn]] void end_by_signal(int signal_number);
 
 }  // namespace core

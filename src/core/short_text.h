@@ -1,6 +1,6 @@
-// The few bytes of a name, moved and looked at as two machine words that
-// may overlap, where a call of memcpy and a loop over the bytes would cost
-// more than the work: a scan moves millions of names of 4 to 12 bytes.
+// Moves and inspects a short name as two machine words that may overlap.
+// A scan moves millions of names of 4 to 12 bytes, where a memcpy call or
+// a loop over the bytes would cost more than the work.
 #pragma once
 
 #include <cstddef>
@@ -34,10 +34,9 @@ void store(char* at, Word word) {
     std::memcpy(at, &word, sizeof word);
 }
 
-// Whether a byte of the word is below `limit` (at most 128): the borrow
-// of a byte that is below it reaches that byte's top bit, and only such a
-// borrow can start there; later bytes may be flagged falsely, never the
-// question's answer.
+// Tells whether a byte of the word is below `limit` (at most 128). Only a
+// byte below the limit starts a borrow that reaches its top bit; bytes
+// after it may be flagged falsely, which never changes the answer.
 template <typename Word>
 constexpr bool has_byte_below(Word word, unsigned limit) {
     constexpr Word ones = static_cast<Word>(~Word{0}) / 0xff;
@@ -62,9 +61,9 @@ inline void copy_short_text(char* to, TextView text) {
     }
 }
 
-// Whether one of the first `count` bytes (at most 16) from `at` is below
-// `limit` (1 to 128), where 16 bytes from `at` may be read: worked out
-// with no branch on the count, for a loop that asks it of every name.
+// Tells whether one of the first `count` bytes (at most 16) from `at` is
+// below `limit` (1 to 128). It reads 16 bytes from `at`, which must be
+// readable, and has no branch on the count: a loop asks it of every name.
 inline bool block_has_byte_below(const char* at, std::size_t count, unsigned limit) {
 #if defined(__SSE2__)
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -78,7 +77,7 @@ inline bool block_has_byte_below(const char* at, std::size_t count, unsigned lim
 #endif
 }
 
-// Whether a short text (is_short_text) holds a byte below `limit` (1 to 128).
+// Tells whether a short text (is_short_text) has a byte below `limit` (1-128).
 inline bool short_text_has_byte_below(TextView text, unsigned limit) {
     using namespace short_text_detail;
     const char* from = text.data();

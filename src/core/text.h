@@ -1,5 +1,4 @@
-// Texts: counted byte strings of the PC character set, and the one text
-// memory that all of the program's texts share.
+// Texts are counted byte strings of the PC character set in one text memory.
 #pragma once
 
 #include <cstddef>
@@ -9,16 +8,15 @@
 namespace core {
 
 // A text holds 0 to kTextMaxLength bytes; positions count from 1 and 0 means
-// "not found". Bytes are kept as they are: no terminator, no encoding.
+// "not found". Bytes stay as they are: no terminator, no encoding.
 using Text = std::string;
 using TextView = std::string_view;
 
 inline constexpr std::size_t kTextMaxLength = 32767;
 
-// All texts live in one memory of less than 64 KiB. The memory is an
-// account, not an allocator: texts that live for the whole run are claimed
-// against it, and a text being assembled (a source line) may use what is
-// left. Running out is error 14.
+// All texts share one memory of under 64 KiB, an account rather than an
+// allocator: texts that last the run are claimed against it, and a text being
+// assembled (a source line) may use what is left. Running out is error 14.
 inline constexpr std::size_t kTextMemoryBytes = 60 * 1024;
 
 struct TextMemory {
@@ -26,25 +24,24 @@ struct TextMemory {
     std::size_t in_use = 0;
 };
 
-// Accounts for a text of n bytes that stays for the run; error 14 when it
-// does not fit.
+// Claims n bytes for a lasting text, or raises error 14 when they do not fit.
 void claim_text(TextMemory& memory, std::size_t n);
 
-// The longest text that can still be assembled: what the memory has left,
-// and never more than one text may hold.
+// Returns the longest text that can still be assembled: what the memory
+// has left, and never more than one text may hold.
 std::size_t text_room(const TextMemory& memory);
 
-// The one change of case the program makes: a-z become A-Z, every other
-// byte (those from 80h up included) stays as it is.
+// Raises a-z to A-Z, the one change of case the program makes; every other
+// byte, those from 80h up too, stays as it is.
 constexpr char raised_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::size_t text_length(TextView text);
 
-// 1-based position of the first occurrence of pattern, 0 when it does not
-// occur or text is empty; 1 for an empty pattern in a non-empty text.
+// Returns the 1-based position of the first occurrence of pattern: 0 when
+// it does not occur or text is empty, 1 for an empty pattern.
 std::size_t find_first(TextView text, TextView pattern);
 
-// The first or last n bytes; the whole text when n is at least its length.
+// Returns the first or last n bytes, or all of a text no longer than n.
 TextView first_chars(TextView text, std::size_t n);
 TextView last_chars(TextView text, std::size_t n);
 

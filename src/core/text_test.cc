@@ -10,9 +10,9 @@
 namespace core {
 namespace {
 
-// The two looks for a low byte in a name against the plain rule: every
-// size, every place of one byte at, just under and far from the limit,
-// and bytes past the size that must not count.
+// Checks both low-byte tests against the plain rule: every size, one byte
+// at every place, at, just under and far from the limit, and bytes past
+// the size, which must not count.
 TEST(ShortText, LowBytesFoundWhereTheyStandAndNowhereElse) {
     for (unsigned limit : {0x20u, 0x1Bu, 0x80u}) {
         for (std::size_t size = 0; size <= kShortTextMost; ++size) {

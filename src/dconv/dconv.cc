@@ -1,4 +1,4 @@
-// The date routine: month-day-year text in, day-number text out.
+// Turns a month-day-year text into the text of its day number.
 #include "dconv/dconv.h"
 
 #include <bit>
@@ -30,8 +30,8 @@ struct Date {
     float year = 0;  // the last two digits of the year
 };
 
-// The fields of a valid date text, or nothing. Only range is checked: the
-// day is not compared with the length of its month.
+// Reads the fields of a valid date text, or nothing. It checks range only:
+// the day is not compared with the length of its month.
 std::optional<Date> read_date(core::TextView text) {
     if (text.size() != kDateLength || text[2] != '-' || text[5] != '-') return std::nullopt;
     Date date;
@@ -44,7 +44,7 @@ std::optional<Date> read_date(core::TextView text) {
     return date;
 }
 
-// The digits of the day number of an accepted date; sets entry 3.
+// Returns the digits of an accepted date's day number and sets entry 3.
 core::Text day_number_text(const Date& date, MonthTable& month_table) {
     const double month = date.month;
     const double day = date.day;
@@ -61,7 +61,7 @@ core::Text day_number_text(const Date& date, MonthTable& month_table) {
                         (static_cast<double>(kHundredth) * month + static_cast<double>(kMinusThreeHundredths));
     const auto day_number = static_cast<float>(std::floor(days));
 
-    // The sign place goes: a negative day number shows as its digits.
+    // Dropping the sign place shows a negative day number as its digits.
     return numbers::number_text(day_number).substr(1);
 }
 

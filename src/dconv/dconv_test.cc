@@ -11,7 +11,7 @@ namespace {
 using dconv::date_to_day_number;
 using dconv::MonthTable;
 
-// Days before each month of a common year; entry 3 is the routine's own.
+// Holds the days before each month of a common year; the routine sets entry 3.
 constexpr MonthTable kCommonYearTable = {0, 0, 31, 1234, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 constexpr int kUntouched = 1234;
 
@@ -68,8 +68,8 @@ TEST(DateToDayNumber, DropsTheSignOfANegativeDayNumber) {
 }
 
 // R = 365 Y + floor(Y / 4) + D + entry M, less 1 in January and February of
-// a year divisible by 4; the text holds the digits of |R|. Checked for every
-// valid date, with a common table and with one of extreme entries.
+// a year divisible by 4, and the text holds the digits of |R|. The test
+// checks every valid date, with a common table and one of extreme entries.
 TEST(DateToDayNumber, FollowsTheClosedFormulaForEveryDate) {
     const MonthTable extreme = {0, -32768, 32767, 0, -1, 1, -400, 400, -32000, 32000, -37000 / 2, 7, -7};
     for (const MonthTable& start : {kCommonYearTable, extreme}) {

@@ -1,5 +1,4 @@
-// The numeric value of a date field, read as the program reads numbers
-// typed as text.
+// Reads a date field's value as the program reads numbers typed as text.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +14,7 @@ bool is_leading_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool is_inner_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The digit's value in base 8 or 16, or -1 when c is no digit of the base.
+// Returns the digit's value in base 8 or 16, or -1 when c is no digit of it.
 int digit_in_base(char c, int base) {
     int digit = -1;
     if (c >= '0' && c <= '9') digit = c - '0';
@@ -26,9 +25,10 @@ int digit_in_base(char c, int base) {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// "&H1F", "&O17", "&17": the digits up to the first that is not of the base.
-// The leading digits are kept whole in 64 bits and the rest only noted as
-// nonzero, which is all that rounding once to single precision needs.
+// Reads the digits of "&H1F", "&O17" or "&17" up to the first that is not of
+// the base. It holds the leading digits whole in 64 bits and notes only
+// whether the rest are nonzero: all that rounding once to single precision
+// needs.
 float based_value(core::TextView digits, int base) {
     const int bits_per_digit = base == 16 ? 4 : 3;
     constexpr std::uint64_t kRoomForAnotherDigit = std::uint64_t{1} << 58;
@@ -45,17 +45,17 @@ float based_value(core::TextView digits, int base) {
             dropped_nonzero |= digit != 0;
         }
     }
-    // With at least 59 bits kept, a dropped nonzero part only has to tip a
+    // With at least 59 bits held, a dropped nonzero part only has to tip a
     // value that stands exactly halfway; the lowest bit does that.
     const float kept = static_cast<float>(leading | (dropped_nonzero ? 1u : 0u));
     if (dropped_digits > 64) return kInfinity;  // far past 2^128
     return std::ldexp(kept, dropped_digits * bits_per_digit);
 }
 
-// A decimal number: [sign] digits with at most one period [E or D [sign]
-// digits], blanks inside skipped. The digits go to the library's reading,
-// which rounds them once, straight to single precision, with the exponent
-// already reduced to a range it can hold.
+// Reads a decimal number, [sign] digits with at most one period [E or D
+// [sign] digits], skipping blanks inside. The library's reading rounds the
+// digits once, straight to single precision, after the exponent is reduced
+// to a range it can hold.
 float decimal_value(core::TextView text) {
     std::size_t at = 0;
     bool negative = false;
@@ -65,7 +65,7 @@ float decimal_value(core::TextView text) {
     } else if (at == text.size() || !(is_decimal_digit(text[at]) || text[at] == '.')) {
         return 0;  // a carriage return before the number is no blank inside it
     }
-    // The next character that is not a blank inside the number; '\0' at the end.
+    // Returns the next byte not a blank inside the number, '\0' at the end.
     const auto next = [&]() {
         while (at < text.size() && is_inner_blank(text[at])) ++at;
         return at < text.size() ? text[at] : '\0';
@@ -86,7 +86,7 @@ float decimal_value(core::TextView text) {
         ++at;
     }
 
-    // Far beyond any float either way; keeps the sum below from overflowing.
+    // The limit lies far beyond any float and stops the sum from overflowing.
     constexpr std::int64_t kExponentLimit = 1'000'000'000;
     std::int64_t exponent = 0;
     const char letter = next();

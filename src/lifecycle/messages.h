@@ -1,6 +1,6 @@
-// The message table: the text of every error number the program reports,
-// of the report's pieces and of the start-up failures. The program looks
-// its texts up here, and the tests read it to know what a run may write.
+// Holds the message table: the text of every error number the program
+// reports, of the report's pieces and of the start-up failures. The program
+// looks its texts up here, and the tests read it to know what a run writes.
 #pragma once
 
 #include <array>
@@ -10,8 +10,8 @@
 
 namespace lifecycle {
 
-// Message codes of the report's pieces and of the start-up failures; the
-// text of error number n has the code core::error_message_code(n).
+// Names the message codes of the report's pieces and start-up failures;
+// the text of error number n has the code core::error_message_code(n).
 enum MessageCode : int {
     kUnprintableError = core::error_message_code(0xFF),
     kKeyPrompt = 0x8007,
@@ -28,12 +28,12 @@ struct Message {
     core::TextView text;
 };
 
-// An error number's entry: its code is the number's message code.
+// Makes an error number's entry, coded with the number's message code.
 constexpr Message error_text(int error_number, core::TextView text) {
     return Message{core::error_message_code(error_number), text};
 }
 
-// Looked up from the front: the first entry with the code wins.
+// Lookups start at the front, so the first entry with a code wins.
 inline constexpr std::array kMessages = {
     error_text(core::kIllegalFunctionCall, "Illegal function call"),
     error_text(core::kOutOfMemory, "Out of memory"),

@@ -5,8 +5,8 @@
 namespace lifecycle {
 namespace {
 
-// A shell keeps 126 and up for a command it cannot run and for an end by
-// a signal, so every error number with a text must stay below that.
+// A shell reserves 126 and up for a command it cannot run and for an end
+// by a signal, so every error number with a text stays below that.
 constexpr bool error_numbers_fit_an_exit_status() {
     for (const Message& message : kMessages)
         if (message.code > core::error_message_code(0) && message.code < kUnprintableError &&
@@ -16,9 +16,8 @@ constexpr bool error_numbers_fit_an_exit_status() {
 }
 static_assert(error_numbers_fit_an_exit_status());
 
-// The start-up failures have no error number of their own: "Out of memory"
-// exits as error 7 does, and a system too old to run on as a general
-// failure.
+// The start-up failures have no error number: "Out of memory" exits as error 7
+// does, and a system too old to run on as a general failure does.
 struct StartUpStatus {
     int code;
     int status;
@@ -28,7 +27,7 @@ constexpr StartUpStatus kStartUpStatuses[] = {
     {kRequiresNewerDos, 1},
 };
 
-// The module name as the report shows it: padded with blanks to eight.
+// The report shows the module name padded with blanks to eight.
 constexpr core::TextView kModuleName = "NAMEPIK ";
 
 void append_hex(core::Text& out, std::uint16_t value) {

@@ -1,4 +1,4 @@
-// The fatal error report, made from the message table (messages.h).
+// Makes the fatal error report from the message table (messages.h).
 #pragma once
 
 #include <cstdint>
@@ -9,19 +9,18 @@
 
 namespace lifecycle {
 
-// The code block half of every report address: the program's code stands
-// for one block that does not move between runs.
+// Gives the code block half of every report address: the program's code
+// stands for one block that does not move between runs.
 inline constexpr std::uint16_t kCodeBlock = 0x0F3C;
 
-// The message table's text for a code; "Unprintable error" when it has none.
+// Returns the table's text for a code, or "Unprintable error" for none.
 core::TextView message_text(int code);
 
-// The exit status of a run whose last report had this code: the error
-// number (below 126), the start-up failures' own, 0 for no report.
+// Returns the exit status of a run whose last report had this code: the
+// error number (below 126), a start-up failure's own, or 0 for no report.
 int exit_status(int end_reason);
 
-// Every byte of the report: CR LF, the text, for errors the location part,
-// CR LF.
+// Returns every byte of the report: CR LF, text, location part for errors, CR LF.
 core::Text error_report(int code, std::uint16_t call_site);
 
 }  // namespace lifecycle

@@ -1,6 +1,6 @@
-// Each call in the program's own flow has a place of its own, which the
-// fatal error report prints as the offset half of its address. The numbers
-// are fixed, so the same call reports the same place in every run.
+// Gives each call in the program's own flow a place, which the fatal error
+// report prints as the offset half of its address. The numbers are fixed,
+// so the same call reports the same place in every run.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The command tail: what the user typed after the program's name, and how
-// it divides into the source path and the list path.
+// Reads the command tail, what the user typed after the program's name,
+// and divides it into the source path and the list path.
 #pragma once
 
 #include "core/text.h"
@@ -8,8 +8,8 @@ namespace namepik {
 
 inline constexpr core::TextView kDefaultListName = "BADFILES.LST";
 
-// Leading blanks skipped (only blanks: a tab stays), cut at the first CR or
-// NUL, a-z raised to A-Z; trailing blanks stay.
+// Returns the tail without leading blanks (a tab stays), cut at the first
+// CR or NUL, with a-z raised to A-Z; trailing blanks stay.
 core::Text command_tail(core::TextView raw_tail);
 
 struct SplitTail {
@@ -17,7 +17,7 @@ struct SplitTail {
     core::Text list_path;
 };
 
-// Splits at the first blank: the source path keeps that blank, the list
+// Splits at the first blank: the source path ends with that blank, the list
 // path is everything after it, unchanged (possibly empty). Without a blank
 // the list path is the default name. `tail` is never empty.
 SplitTail split_command_tail(core::TextView tail);

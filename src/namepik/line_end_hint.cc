@@ -85,8 +85,8 @@ core::Text shell_word(core::TextView text) {
 core::Text line_end_hint(core::TextView raw_tail) {
     const core::Text typed = typed_source_path(raw_tail);
     const core::Text word = shell_word(linux_path(typed));
-    return "namepik: " + printable(typed) + ": its lines end with LF alone, but a listing's lines end with CR LF.\n" +
-           "namepik: to convert it: sed -i 's/$/\\r/' " + word + "  (or: unix2dos " + word + ")\n";
+    return "namepik: " + printable(typed) + ": lines end with LF alone, but a listing's end with CR LF.\n" +
+           "namepik: convert it: sed -i 's/$/\\r/' " + word + "  or  unix2dos " + word + "\n";
 }
 
 }  // namespace namepik

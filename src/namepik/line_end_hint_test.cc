@@ -11,8 +11,8 @@ namespace {
 // conversion with its name as the shell takes it (Linux's slashes, the
 // drive dropped, quoted where a byte means something to the shell).
 std::string hint(const std::string& shown, const std::string& word) {
-    return "namepik: " + shown + ": its lines end with LF alone, but a listing's lines end with CR LF.\n" +
-           "namepik: to convert it: sed -i 's/$/\\r/' " + word + "  (or: unix2dos " + word + ")\n";
+    return "namepik: " + shown + ": lines end with LF alone, but a listing's end with CR LF.\n" +
+           "namepik: convert it: sed -i 's/$/\\r/' " + word + "  or  unix2dos " + word + "\n";
 }
 
 TEST(LineEndHint, NamesTheListingAsTypedAndGivesTheConversion) {

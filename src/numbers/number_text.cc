@@ -1,5 +1,5 @@
-// The number text: the exact decimal digits of the value, cut to sixteen,
-// rounded half up to seven, shown in fixed or exponent form.
+// Writes a number from the exact decimal digits of its value, cut to
+// sixteen and rounded half up to seven, in fixed or exponent form.
 #include "numbers/number_text.h"
 
 #include <algorithm>
@@ -18,8 +18,8 @@ constexpr std::size_t kDigitsShown = 7;
 // Beyond this many places either side of the point the exponent form is used.
 constexpr int kFixedReach = 7;
 
-// A positive number as 0.d1 d2 ... dn times 10^exponent, d1 not 0. The
-// digits are characters '0' to '9'.
+// Holds a positive number as 0.d1 d2 ... dn times 10^exponent, d1 not 0,
+// in the characters '0' to '9'.
 struct Decimal {
     std::string digits;
     int exponent = 0;
@@ -46,11 +46,10 @@ void multiply_by_power(std::string& digits, std::uint64_t base, int count) {
     }
 }
 
-// Every decimal digit of a positive finite float, none rounded. The float
-// is a whole number m times 2^q: for q >= 0 that is the whole number
-// m * 2^q, for q < 0 it is m * 5^-q divided by 10^-q, so both cases are
-// products of whole numbers, done here one decimal digit at a time. Widening
-// to double changes nothing, so these are also the digits of the double.
+// Returns every decimal digit of a positive finite float, none rounded. The
+// float is m * 2^q for whole m, which for q < 0 is m * 5^-q / 10^-q: a product
+// of whole numbers either way, done one decimal digit at a time. Widening to
+// double changes nothing, so these are the double's digits too.
 Decimal exact_decimal(float magnitude) {
     int binary_exponent = 0;
     const float fraction = std::frexp(magnitude, &binary_exponent);
@@ -73,10 +72,11 @@ Decimal exact_decimal(float magnitude) {
     return exact;
 }
 
-// Seven digits at most, rounded half up on the first sixteen digits, then
-// without trailing zeros. Only the eighth digit decides the rounding, and
-// the digits past the sixteenth are never looked at, so a value is rounded
-// once, on its own digits, and never on an already rounded form.
+// Rounds to at most seven digits, half up on the first sixteen, and drops
+// Rounds to at most seven digits, half up on the first sixteen, and drops
+// trailing zeros. Only the eighth digit decides and those past the sixteenth
+// are never read, so a value is rounded once, on its own digits, never on a
+// rounded form.
 Decimal shown_digits(const Decimal& exact) {
     Decimal shown = exact;
     if (shown.digits.size() > kDigitsTaken) shown.digits.resize(kDigitsTaken);
@@ -100,7 +100,7 @@ Decimal shown_digits(const Decimal& exact) {
     return shown;
 }
 
-// d1[.d2...]E+xx, the exponent being that of d1.d2... and at least two digits.
+// Writes d1[.d2...]E+xx, the exponent that of d1.d2..., in two digits or more.
 core::Text exponent_form(const Decimal& shown) {
     core::Text text(1, shown.digits[0]);
     if (shown.digits.size() > 1) {
@@ -116,7 +116,7 @@ core::Text exponent_form(const Decimal& shown) {
     return text;
 }
 
-// Plain digits with the point where it falls; no "0" before the point.
+// Writes plain digits with the point where it falls and no "0" before it.
 core::Text fixed_form(const Decimal& shown) {
     const int count = static_cast<int>(shown.digits.size());
     if (shown.exponent <= 0) {
@@ -129,12 +129,11 @@ core::Text fixed_form(const Decimal& shown) {
     return shown.digits.substr(0, whole_places) + "." + shown.digits.substr(whole_places);
 }
 
-// Infinities and NaNs keep their sign place and show as if "1#INF" and the
-// like were digits with the point after the first.
+// Returns the digits of an infinity or NaN: with its sign place, "1#INF" and
+// the like show as digits with the point after the first.
 core::Text not_a_number_digits(float value) {
     if (std::isinf(value)) return "1#INF";
-    // The floating-point unit's default NaN: sign set, only the top
-    // mantissa bit set.
+    // The FPU's default NaN has the sign and only the top mantissa bit set.
     if (std::bit_cast<std::uint32_t>(value) == 0xFFC00000u) return "1#IND";
     return "1#NAN";
 }

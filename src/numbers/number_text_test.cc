@@ -97,9 +97,9 @@ TEST(NumberText, ShowsInfinitiesAndNans) {
     }
 }
 
-// The oracle: from the first sixteen decimal digits of |v| as a whole
-// number and the exponent e (|v| = 0.d1...d16... * 10^e), rounds with whole
-// number arithmetic and lays the text out by inserting a point.
+// Works out the expected text another way: from |v|'s first sixteen decimal
+// digits as a whole number and the exponent e (|v| = 0.d1...d16... * 10^e), it
+// rounds in whole numbers and inserts a point.
 std::string oracle_text(bool negative, std::uint64_t first_sixteen, int e) {
     const std::uint64_t first_eight = first_sixteen / 100'000'000;
     std::uint64_t whole = first_eight / 10 + (first_eight % 10 >= 5 ? 1 : 0);
@@ -171,9 +171,9 @@ TEST(NumberText, OracleAgreesWithItselfOnWholeNumbers) {
     }
 }
 
-// Some floats from every binary exponent, subnormals included, both signs,
-// and the floats around every power of ten, where digits carry and forms
-// change.
+// Returns some floats from every binary exponent, subnormals included, of
+// both signs, and the floats around every power of ten, where digits carry
+// and forms change.
 std::vector<float> sample_values() {
     std::vector<float> values;
     std::mt19937 random(20240601);
@@ -193,7 +193,7 @@ std::vector<float> sample_values() {
             if (bits <= 0x7F7FFFFFu) values.push_back(std::bit_cast<float>(bits));
         }
     }
-    // A run of consecutive floats just above 4, where exact halves are common.
+    // Adds consecutive floats just above 4, where exact halves are common.
     for (std::uint32_t bits = 0x40800000u; bits < 0x40800000u + 100'000; ++bits) {
         values.push_back(std::bit_cast<float>(bits));
     }

@@ -18,8 +18,7 @@ std::string_view ctype_locale_name() {
 
 std::string locale_charset() {
     std::string charset = "ANSI_X3.4-1968";
-    // The C locale is the library's own, ASCII: loading it would only cost
-    // the start its time.
+    // The C locale is the library's own ASCII: loading it only costs time.
     std::string_view locale = ctype_locale_name();
     if (locale == "C" || locale == "POSIX") return charset;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {

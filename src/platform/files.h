@@ -1,7 +1,6 @@
-// The DOS-style file services that the file channels are built on: open,
-// create, close, read, write, move the pointer, device information and the
-// current directory. Paths are prepared paths; failures come back as DOS
-// outcomes (platform/dos_errors.h), never as errno values.
+// Gives the DOS-style file services under the channels: open, create, close,
+// read, write, seek, device information, current directory. Paths are prepared
+// paths; failures are DOS outcomes (dos_errors.h), never errno values.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +14,8 @@ namespace platform {
 
 enum class Access { kRead, kWrite, kReadWrite };
 
-// Opens an existing file. A directory or a block device is refused as
-// access denied. Opening
-// a FIFO waits for its other end: `before_wait` is called first then.
+// Opens an existing file, refusing a directory or a block device as access
+// denied. Opening a FIFO waits for its other end, after calling `before_wait`.
 DosFault dos_open(core::TextView prepared, Access access, int& handle,
                   const std::function<void()>& before_wait = {});
 
@@ -37,14 +35,13 @@ DosFault dos_hold_for_run(int handle);
 // the run instead. A failure is left for the read that follows to report.
 void wait_for_input(int handle);
 
-// One read of up to `size` bytes at the file pointer; 0 at the end.
+// Reads once, up to `size` bytes at the file pointer; `got` is 0 at the end.
 DosFault dos_read(int handle, unsigned char* buffer, std::size_t size, std::size_t& got);
 
-// One write at the file pointer. A full disk or a size limit gives
-// short_write with `written` holding what was accepted.
+// Writes once at the file pointer. A full disk or a size limit gives
+// short_write, with `written` holding what was accepted.
 DosFault dos_write(int handle, const unsigned char* buffer, std::size_t size, std::size_t& written);
 
-// Cuts the file back to `size` bytes.
 DosFault dos_truncate(int handle, long long size);
 
 enum class From { kStart, kEnd };
@@ -59,22 +56,23 @@ struct DeviceInfo {
 };
 DosFault dos_device_info(int handle, DeviceInfo& info);
 
-// A terminal's modes as they were before the program changed them.
+// Holds a terminal's modes as they were before the program changed them.
 struct SavedTerminal {
     bool saved = false;
     struct termios modes {};
 };
 
-// Raw mode on a terminal, the old modes kept for restore_terminal.
+// Sets raw mode on a terminal, saving the old modes for restore_terminal.
 DosFault set_raw_mode(int handle, SavedTerminal& saved);
 void restore_terminal(int handle, const SavedTerminal& saved);
 
-// The one drive there is, C:, standing for the Linux root.
+// Returns the one drive there is, C:, which stands for the Linux root.
 char current_drive();
 
-// The current directory of `drive` without drive and leading backslash,
-// components joined with backslashes as Linux gives them. Fails for any
-// drive but C: and when the working directory has been removed.
+// Gives the current directory of `drive` without drive and leading
+// backslash, its components as Linux gives them joined with backslashes.
+// It fails for any drive but C: and when the working directory has been
+// removed.
 DosFault current_directory(char drive, core::Text& directory);
 
 }  // namespace platform

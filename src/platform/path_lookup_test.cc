@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/dos_errors.h"
+#include "support/scratch.h"
 
 namespace platform {
 namespace {
@@ -35,16 +36,14 @@ TEST(PlatformFatName, OnlyLettersAToZIgnoreCase) {
 class PlatformPathLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = "/tmp/lXXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = scratch::make_folder("l");
         std::filesystem::create_directory(dir_ + "/Sub");
         std::ofstream(dir_ + "/Sub/file.txt") << "x";
         dos_ = "C:" + dir_;
         for (char& c : dos_)
             if (c == '/') c = '\\';
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { scratch::remove_tree(dir_); }
     std::string dir_;
     std::string dos_;
 };

@@ -1,12 +1,10 @@
-// The seam to the operating system: every system call the program makes
-// goes through one of these wrappers. They hold the one rule for an
-// interrupted call and the waits (sys.cc); each underlying try is chosen at
-// link time (sys_tries.h), the real system for the program and a fake that
-// fails or shortens tries by rule for the tests.
-//
-// Each wrapper returns the call's result, or -1 with the errno value in
-// *error. Only src/platform looks at the errno values; it hands the rest of
-// the program DOS-style codes.
+// Wraps every system call the program makes: the seam to the operating
+// system. The wrappers hold the one rule for an interrupted call and the
+// waits (sys.cc); link time picks each underlying try (sys_tries.h), the
+// real system for the program or, for the tests, a fake that fails or
+// shortens tries by rule. Each returns the call's result, or -1 with the
+// errno value; only src/platform looks at errno values, and it hands the
+// rest of the program DOS-style codes.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +22,7 @@ struct SysResult {
 };
 
 SysResult sys_open(const char* path, int flags, mode_t mode);
-// Never fails by an interruption: the descriptor is closed then.
+// It never fails by an interruption, since the descriptor is closed then.
 SysResult sys_close(int fd);
 SysResult sys_read(int fd, void* buffer, std::size_t size);
 SysResult sys_write(int fd, const void* buffer, std::size_t size);
@@ -35,7 +33,7 @@ SysResult sys_isatty(int fd);
 SysResult sys_tcgetattr(int fd, struct termios* modes);
 SysResult sys_tcsetattr(int fd, int when, const struct termios* modes);
 SysResult sys_tcflush(int fd, int queue);
-// Waits up to timeout_ms for fd to become readable; value 1 when it is.
+// Waits up to timeout_ms for fd to become readable; the value is 1 if so.
 SysResult sys_poll_readable(int fd, int timeout_ms);
 SysResult sys_getcwd(char* buffer, std::size_t size);
 
@@ -55,20 +53,20 @@ SysResult sys_wait_for_input(int fd);
 // End of the file channels' calls.
 
 // Screen's calls.
-// The terminal's size in rows and columns (TIOCGWINSZ); value 0.
+// Reads the terminal's size in rows and columns (TIOCGWINSZ); the value is 0.
 SysResult sys_window_size(int fd, int* rows, int* columns);
-// Value 1 when the process's group is the terminal's foreground group.
+// Tells whether the process's group is the terminal's foreground group (value 1).
 SysResult sys_in_foreground(int fd);
 // Waits until fd can be written (an output left non-blocking by whoever
 // started the program was full), and ends the run by a termination signal
 // as sys_wait_for_input does.
 SysResult sys_wait_for_output(int fd);
-// A steady clock in milliseconds (CLOCK_MONOTONIC); the value is the time.
+// Reads a steady clock in milliseconds (CLOCK_MONOTONIC) as the value.
 SysResult sys_monotonic_ms();
 // End of the screen's calls.
 
 // Console's calls.
-// Sleeps for ms milliseconds, on through any signal that arrives; value 0.
+// Sleeps for ms milliseconds, on through any signal; the value is 0.
 SysResult sys_sleep_ms(int ms);
 // End of the console's calls.
 

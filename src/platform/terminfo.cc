@@ -32,8 +32,8 @@ bool read_terminal_entry(const std::string& name) {
     // The entries' own extra capabilities are of no use here, and reading
     // them costs the start time.
     use_extended_names(FALSE);
-    // No terminal handle: the library then asks nothing of the terminal
-    // and keeps none of its modes.
+    // Without a terminal handle the library asks nothing of the terminal
+    // and holds none of its modes.
     return setupterm(name.c_str(), -1, &status) == OK && status == 1;
 }
 

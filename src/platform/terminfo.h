@@ -1,6 +1,5 @@
-// The terminal database (terminfo, through ncurses' libtinfo): the entry of
-// a terminal type and its capabilities. Only the entry is read; nothing is
-// written to the terminal here, and no curses screen is set up.
+// Reads a terminal type's entry from the terminal database (terminfo, through
+// ncurses' libtinfo); nothing here writes to the terminal or sets up curses.
 #pragma once
 
 #include <string>
@@ -8,20 +7,20 @@
 
 namespace platform {
 
-// Reads the entry of the terminal type. False when the database has none
-// (or the name is empty); the previous entry is gone either way.
+// Reads the entry of the terminal type, or returns false when the database
+// has none (or the name is empty); the previous entry is gone either way.
 bool read_terminal_entry(const std::string& name);
 
-// A string capability of the entry read, "" when it has none. Padding
-// ("$<5>") is taken out: nothing here waits for a slow terminal.
+// Returns a string capability of the entry read, or "" when it has none.
+// Padding ("$<5>") is taken out: nothing here waits for a slow terminal.
 std::string entry_string(const char* name);
-// A numeric capability, -1 when the entry has none.
+// Returns a numeric capability, or -1 when the entry has none.
 int entry_number(const char* name);
 
-// A parameterised capability with its parameters put in (tiparm).
+// Expands a parameterised capability with its parameters (tiparm).
 std::string expand_capability(const std::string& capability, int first, int second = 0);
-// The same, in the library's own buffer (good until the next expansion),
-// taking no memory; "" when it cannot be expanded.
+// Expands it in the library's own buffer (good until the next expansion),
+// taking no memory; returns "" when it cannot be expanded.
 std::string_view expand_capability_in_place(const std::string& capability, int first, int second);
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 namespace screen {
 namespace {
 
-// Bytes 00h-1Fh, then 7Fh-FFh; 20h-7Eh are themselves.
+// The tables hold bytes 00h-1Fh, then 7Fh-FFh; 20h-7Eh are themselves.
 constexpr char32_t kLow[32] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  //
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  //

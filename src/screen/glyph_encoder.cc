@@ -6,7 +6,7 @@
 namespace screen {
 namespace {
 
-// 00h-1Fh, then 7Fh-FFh; 20h-7Eh are themselves.
+// The stand-ins cover 00h-1Fh, then 7Fh-FFh; 20h-7Eh stand for themselves.
 constexpr std::string_view kLowStandIns = " oo*****#o#oodd*><|!PS_|^v><L-^v";
 constexpr std::string_view kHighStandIns =
     "^"                  // 7F
@@ -20,7 +20,7 @@ constexpr std::string_view kHighStandIns =
     "=+><()/~o..vn2# ";  // F0
 static_assert(kLowStandIns.size() == 0x20 && kHighStandIns.size() == 0x81);
 
-// The VT100 line-drawing character for the glyphs that have one.
+// Returns the VT100 line-drawing character of a glyph that has one, or 0.
 char vt100_line_drawing(std::uint8_t byte) {
     switch (byte) {
     case 0xc4: case 0xcd: return 'q';  // horizontal lines
@@ -52,7 +52,7 @@ char vt100_line_drawing(std::uint8_t byte) {
     }
 }
 
-// The terminal's character for a VT100 line-drawing character, or 0.
+// Returns the terminal's character for a VT100 line-drawing character, or 0.
 char mapped(std::string_view map, char vt100) {
     for (std::size_t at = 0; at + 1 < map.size(); at += 2)
         if (map[at] == vt100) {
@@ -62,7 +62,8 @@ char mapped(std::string_view map, char vt100) {
     return 0;
 }
 
-// One byte that a terminal of that set shows as a character of one column.
+// Tells whether the converted glyph is one byte that a terminal of that
+// set shows as a character of one column.
 bool shows_as_one_column(const std::string& converted, bool ascii) {
     if (converted.size() != 1) return false;
     auto byte = static_cast<std::uint8_t>(converted[0]);
@@ -74,7 +75,7 @@ bool is_ascii_charset(const std::string& charset) {
     return charset == "ANSI_X3.4-1968" || charset == "ASCII" || charset == "US-ASCII";
 }
 
-// The printable ASCII stand-in of a byte's glyph.
+// Returns the printable ASCII stand-in of a byte's glyph.
 char ascii_stand_in(std::uint8_t byte) {
     if (byte < 0x20) return kLowStandIns[byte];
     if (byte < 0x7f) return static_cast<char>(byte);

@@ -1,11 +1,10 @@
-// The bytes that show each glyph of the PC character set on the terminal,
-// in the locale's character set: made once at start into a table of 256.
-// Every glyph is one column wide and none holds a control byte: in UTF-8
-// the code page 437 glyph itself; in any other set the character where the
-// set has it, else the terminal's line-drawing character (between its
-// line-drawing on and off sequences) where its entry maps one, else a
-// printable ASCII stand-in. No byte 80h-9Fh is ever among them (an 8-bit
-// terminal takes those for controls), and in ASCII nothing from 80h up.
+// Finds, once at start, the bytes that show each glyph of the PC character set
+// on the terminal in the locale's character set: a table of 256. Each is one
+// column wide and holds no control byte: in UTF-8 the code page 437 glyph
+// itself; in another set its own character, else the terminal's line-drawing
+// character (between the on and off sequences) where the entry maps one, else
+// a printable ASCII stand-in. None is a byte 80h-9Fh, which an 8-bit terminal
+// takes for controls, and in ASCII none is from 80h up.
 #pragma once
 
 #include <array>
@@ -28,8 +27,8 @@ struct GlyphSet {
     bool uses_line_drawing = false;  // some glyph is in the line-drawing set
 };
 
-// The glyphs for the charset; line_drawing_map is the terminal's acsc, or
-// "" where it has no line-drawing set to switch to.
+// Makes the glyphs for the charset; line_drawing_map is the terminal's
+// acsc, or "" where it has no line-drawing set to switch to.
 GlyphSet make_glyph_set(const std::string& charset, std::string_view line_drawing_map);
 
 }  // namespace screen

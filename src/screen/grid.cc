@@ -8,7 +8,7 @@ namespace {
 
 std::size_t row_start(const Screen& screen, int row) { return cell_index(screen, row, 1); }
 
-// A cell goes in as one two-byte store rather than two byte stores.
+// Stores a cell with one two-byte store rather than two byte stores.
 void store_cell(Cell* at, Cell cell) { std::memcpy(at, &cell, sizeof cell); }
 
 void fill_cells(Cell* first, std::size_t count, Cell cell) {
@@ -19,7 +19,7 @@ Screen::StoredRow& stored_row_of(Screen& screen, int row) {
     return screen.stored_rows[static_cast<std::size_t>(stored_row(screen, row) - 1)];
 }
 
-// The program has written count cells of the row from column first on.
+// Notes that the program wrote count cells of the row from column first on.
 void note_written(Screen& screen, int row, int first, int count) {
     Screen::StoredRow& stored = stored_row_of(screen, row);
     stored.written = std::max(stored.written, first + count - 1);
@@ -27,14 +27,14 @@ void note_written(Screen& screen, int row, int first, int count) {
     ++screen.changes;
 }
 
-// A scroll blanks a row the names wrote a few cells of: only those cells,
-// not the whole row, need blanking again.
+// Blanks a row for a scroll. Where the names wrote only a few cells, only
+// those cells, not the whole row, need blanking again.
 void blank_row(Screen& screen, int row, std::uint8_t attribute) {
     Screen::StoredRow& stored = stored_row_of(screen, row);
     std::size_t from = row_start(screen, row);
     int count = stored.blank_attribute == attribute ? stored.written : screen.columns;
-    // In whole blocks of sixteen cells: a name of any length up to sixteen
-    // is then blanked by the same few stores, with no branch on its length.
+    // Blanking whole blocks of sixteen cells clears a name of any length up
+    // to sixteen with the same few stores, with no branch on its length.
     constexpr int kBlock = 16;
     Cell blank{' ', attribute};
     Cell* cells = &screen.cells[from];

@@ -5,9 +5,9 @@
 namespace screen {
 namespace {
 
-// A capability of the entry and the member it is read into. The member's
-// type gives its kind: a string, or a number. A new capability is a member
-// of TerminalCapabilities and one line of kCapabilityFields.
+// Names a capability of the entry and the member it is read into; the
+// member's type gives its kind, a string or a number. A new capability is
+// a member of TerminalCapabilities and one line of kCapabilityFields.
 struct CapabilityField {
     const char* name;
     std::string TerminalCapabilities::*text = nullptr;
@@ -56,8 +56,8 @@ TerminalCapabilities read_capabilities(const std::string& terminal_name) {
     if (caps.colours > 256) caps.colours = 8;
     // The line-drawing set is used only where the entry switches it on and off.
     if (caps.line_drawing_on.empty() || caps.line_drawing_off.empty()) caps.line_drawing_map.clear();
-    // Without cursor visibility both go: one alone would leave the cursor
-    // as the program cannot put it back.
+    // Cursor visibility needs both sequences: one alone would leave the
+    // cursor as the program cannot put it back.
     if (caps.cursor_invisible.empty() || caps.cursor_normal.empty()) caps.cursor_invisible.clear(), caps.cursor_normal.clear();
     return caps;
 }

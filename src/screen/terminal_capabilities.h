@@ -1,7 +1,6 @@
-// What the terminal can do, from its entry in the terminal database: the
-// few capabilities the drawing uses, read once at start. The drawing never
-// sends a control sequence that is not one of these. Each is read by its
-// line in the table in terminal_capabilities.cc.
+// Reads, once at start, the few capabilities the drawing uses from the
+// terminal's entry in the terminal database, each by its line in the table in
+// terminal_capabilities.cc. The drawing sends no other control sequence.
 #pragma once
 
 #include <string>
@@ -27,12 +26,12 @@ struct TerminalCapabilities {
     std::string bell;                               // bel
 };
 
-// The entry's capabilities, or found = false when the database has no
-// entry for the name (or it is empty).
+// Returns the entry's capabilities, with found false when the database has
+// no entry for the name (or it is empty).
 TerminalCapabilities read_capabilities(const std::string& terminal_name);
 
-// True when the screen can be drawn on it: it places the cursor and
-// scrolls a region. Else the terminal gets the plain stream.
+// Tells whether the screen can be drawn on the terminal: it places the
+// cursor and scrolls a region. Else the terminal gets the plain stream.
 bool can_draw_screen(const TerminalCapabilities& capabilities);
 
 }  // namespace screen

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "screen/terminal_capabilities.h"
+#include "support/scratch.h"
 
 namespace screen {
 namespace {
@@ -32,16 +33,14 @@ class CompiledEntries : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::system("tic -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic, which compiles the test entries, is not installed";
-        char folder[] = "/tmp/nptiXXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
+        folder_ = scratch::make_folder("ti");
         if (const char* old = std::getenv("TERMINFO")) old_terminfo_ = old;
         setenv("TERMINFO", folder_.c_str(), 1);
     }
     void TearDown() override {
         if (old_terminfo_) setenv("TERMINFO", old_terminfo_->c_str(), 1);
         else unsetenv("TERMINFO");
-        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+        if (!folder_.empty()) scratch::remove_tree(folder_);
     }
 
     // Compiles one entry named name with the capabilities given (terminfo

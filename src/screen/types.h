@@ -1,5 +1,5 @@
-// The screen's plain records, which every part of the screen uses: a cell
-// of the grid, and what the program finds when it starts.
+// Defines the plain records every part of the screen uses: a cell of the
+// grid, and what the program finds when it starts.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ struct Cell {
     std::uint8_t attribute = 0x07;
 };
 
-// What the program finds when it starts.
+// Describes what the program finds when it starts.
 struct ScreenStart {
     bool redirected = false;  // standard output is not the console
     int rows = 25;
@@ -24,9 +24,8 @@ struct ScreenStart {
     // redirected byte stream, and is still the console.
     bool plain_terminal = false;
     bool colours = true;     // the terminal is drawn in colour, where it has colours
-    // The terminal's type, whose entry in the terminal database says how
-    // to draw on it, and the locale's character set, which the glyphs are
-    // sent in.
+    // The terminal's type names its entry in the terminal database, which
+    // says how to draw on it; the glyphs go out in the locale's charset.
     std::string terminal_name = "xterm-256color";
     std::string charset = "UTF-8";
 };

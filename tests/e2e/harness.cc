@@ -14,25 +14,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "support/scratch.h"
+
 namespace e2e {
 namespace {
-
-void remove_tree(const std::string& path) {
-    if (DIR* dir = opendir(path.c_str())) {
-        while (struct dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            std::string full = path + "/" + name;
-            struct stat info;
-            if (lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                remove_tree(full);
-            else
-                unlink(full.c_str());
-        }
-        closedir(dir);
-    }
-    rmdir(path.c_str());
-}
 
 std::string read_all(int fd) {
     std::string bytes;
@@ -56,7 +41,16 @@ long long now_ms() {
 
 void exec_namepik(const std::vector<std::string>& args) { exec_namepik(args, ""); }
 
-void exec_namepik(const std::vector<std::string>& args, const std::string& seam_faults) {
+void exec_namepik(const std::vector<std::string>& args, const std::string& seam_faults, long long file_size_limit) {
+    // The program starts as from a shell: every signal at its default
+    // (this process ignores SIGPIPE), none blocked, and its file-size limit.
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (signal_number != SIGKILL && signal_number != SIGSTOP) std::signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct rlimit limit = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(119);
     // NAMEPIK_EMULATOR: the emulator's command, its words separated by '|'.
     std::vector<std::string> words;
     std::string emulator = NAMEPIK_EMULATOR;
@@ -79,14 +73,9 @@ void exec_namepik(const std::vector<std::string>& args, const std::string& seam_
     _exit(127);
 }
 
-ScratchDir::ScratchDir() {
-    char name[] = "/tmp/np.XXXXXX";
-    if (!mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
-    path = name;
-    chmod(path.c_str(), 0777);
-}
+ScratchDir::ScratchDir() : path(scratch::make_folder("e")) {}
 
-ScratchDir::~ScratchDir() { remove_tree(path); }
+ScratchDir::~ScratchDir() { scratch::remove_tree(path); }
 
 void ScratchDir::write(const std::string& name, const std::string& bytes) const {
     std::string full = path + "/" + name;
@@ -150,11 +139,6 @@ Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& 
         if (options.nonblocking_output) fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
         if (options.own_process_group) setpgid(0, 0);
         if (chdir(dir.path.c_str()) != 0) _exit(120);
-        if (options.file_size_limit >= 0) {
-            struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
-                                   static_cast<rlim_t>(options.file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
         for (auto [resource, bytes] : {std::pair{RLIMIT_AS, options.address_space_limit},
                                        std::pair{RLIMIT_DATA, options.data_limit}}) {
             if (bytes < 0) continue;
@@ -162,7 +146,7 @@ Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& 
             setrlimit(resource, &limit);
         }
         if (options.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
-        exec_namepik(args, options.seam_faults);
+        exec_namepik(args, options.seam_faults, options.file_size_limit);
     }
     close(in[0]);
     close(out[1]);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_limits.h"
+
 namespace e2e {
 
 // The bytes of a literal, NULs included.
@@ -12,7 +14,8 @@ std::string bytes(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
-// A fresh directory with a short path, removed with everything in it.
+// A fresh directory in the test process's scratch parent under TMPDIR
+// (a short path when TMPDIR is one), removed with everything in it.
 struct ScratchDir {
     std::string path;
     ScratchDir();
@@ -35,7 +38,9 @@ struct Outcome {
 
 struct RunOptions {
     std::string stdin_bytes;      // standard input is a pipe with these bytes
-    long file_size_limit = -1;    // RLIMIT_FSIZE for the program, bytes
+    // RLIMIT_FSIZE for the program, bytes: a write past it is a short write
+    // or fails (EFBIG). A test that needs more says why.
+    long long file_size_limit = test_limits::kFileSize;
     long address_space_limit = -1;  // RLIMIT_AS, bytes
     long data_limit = -1;           // RLIMIT_DATA, bytes
     bool as_nobody = false;       // run without root's privileges
@@ -70,12 +75,15 @@ Outcome wait_for(Running& running);
 // The steady clock in milliseconds, for the tests' deadlines.
 long long now_ms();
 
-// In a child: replaces it with build/namepik and these arguments. A
-// cross-built program is started through its emulator (qemu-user), which
-// the machine does not call by itself.
+// In a child: replaces it with build/namepik and these arguments, every
+// signal at its default and files limited to 1 GiB. A cross-built
+// program is started through its emulator (qemu-user), which the machine
+// does not call by itself.
 [[noreturn]] void exec_namepik(const std::vector<std::string>& args);
-// The same over the test seam with these failures; none: the program itself.
-[[noreturn]] void exec_namepik(const std::vector<std::string>& args, const std::string& seam_faults);
+// The same over the test seam with these failures (none: the program
+// itself), files limited to file_size_limit bytes.
+[[noreturn]] void exec_namepik(const std::vector<std::string>& args, const std::string& seam_faults,
+                               long long file_size_limit = test_limits::kFileSize);
 
 // The redirected output of a scan run: banner, empty line, progress line,
 // the given lines, each ended by CR LF.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <string>
 #include <unistd.h>
 
@@ -45,15 +46,27 @@ std::string read_at(const std::string& path, off64_t offset, std::size_t size) {
 // list file past 4 GiB whose last byte is such a mark: the list is read at
 // its end, the mark is written over, and the name follows the old one.
 TEST(LargeFiles, SourceAndListPastFourGiB) {
+    // The files reach past the 1 GiB that test processes and runs are
+    // limited to: this process may write to 5 GiB, the run to 1 MiB past
+    // the list file's old end.
+    constexpr off64_t kSourceSize = 5 * (1LL << 30);
+    struct rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < static_cast<rlim_t>(kSourceSize))
+        GTEST_SKIP() << "the hard file-size limit is below 5 GiB here";
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     ScratchDir dir;
     const std::string source = dir.path + "/SRC.TXT", list = dir.path + "/BADFILES.LST";
     const off64_t old_end = kFourGiB + 5;
     const std::string old_tail = "OLD.TXT\r\n\x1A";
-    if (!write_sparse(source, 5 * (1LL << 30), 0, "ONE.COM\r\n\x1A") ||
+    if (!write_sparse(source, kSourceSize, 0, "ONE.COM\r\n\x1A") ||
         !write_sparse(list, old_end + static_cast<off64_t>(old_tail.size()), old_end, old_tail))
         GTEST_SKIP() << "this file system holds no sparse file past 4 GiB here: " << std::strerror(errno);
 
-    Outcome outcome = run_redirected(dir, {"SRC.TXT"});
+    RunOptions options;
+    options.file_size_limit = old_end + (1LL << 20);
+    Outcome outcome = run_redirected(dir, {"SRC.TXT"}, options);
     EXPECT_EQ(outcome.exit_status, 0);
     EXPECT_EQ(outcome.output, scan_output({"ONE.COM", summary_line("1")}));
     const std::string new_tail = "OLD.TXT\r\nONE.COM\r\n";

@@ -11,8 +11,8 @@ namespace e2e {
 namespace {
 
 std::string hint(const std::string& name) {
-    return "namepik: " + name + ": its lines end with LF alone, but a listing's lines end with CR LF.\n" +
-           "namepik: to convert it: sed -i 's/$/\\r/' " + name + "  (or: unix2dos " + name + ")\n";
+    return "namepik: " + name + ": lines end with LF alone, but a listing's end with CR LF.\n" +
+           "namepik: convert it: sed -i 's/$/\\r/' " + name + "  or  unix2dos " + name + "\n";
 }
 
 // "NAMEn.TXT" lines from 1000 on, each ended by `line_end`.
@@ -77,7 +77,7 @@ TEST(LineEndHint, OnATerminalTheHintComesAfterTheScreenIsGivenBack) {
         EXPECT_EQ(hinted.outcome.exit_status, too_long ? 14 : 0);
         EXPECT_EQ(plain.outcome.exit_status, too_long ? 14 : 0);
         // Everything the program wrote before the hint is the plain run's.
-        std::string told = "namepik: LF.TXT: its lines end with LF alone";
+        std::string told = "namepik: LF.TXT: lines end with LF alone";
         std::size_t at = hinted.output.find(told);
         ASSERT_NE(at, std::string::npos) << too_long;
         EXPECT_EQ(hinted.output.substr(0, at), plain.output) << too_long;

@@ -21,7 +21,7 @@ struct StatusCase {
     std::vector<std::string> args;
     int status;
     const char* last_report;  // the text the output ends with; "" for none
-    long file_size_limit = -1;
+    long long file_size_limit = -1;  // RLIMIT_FSIZE when the case needs one below the harness's
 };
 
 const std::string kLongLine(40000, 'z');
@@ -64,7 +64,7 @@ TEST(ExitStatus, RedirectedRunsExitWithTheLastReportsNumber) {
         ScratchDir dir;
         lay_out(dir);
         RunOptions options;
-        options.file_size_limit = c.file_size_limit;
+        if (c.file_size_limit >= 0) options.file_size_limit = c.file_size_limit;
         Outcome outcome = run_redirected(dir, c.args, options);
         EXPECT_EQ(outcome.signal, 0) << c.what;
         EXPECT_EQ(outcome.exit_status, c.status) << c.what;
@@ -85,11 +85,11 @@ TEST(ExitStatus, RedirectedRunsExitWithTheLastReportsNumber) {
 TEST(ExitStatus, OnATerminalTheStatusIsTheSameAfterTheKeyPrompt) {
     for (const StatusCase& c : kCases) {
         if (c.args.size() == 1 && c.args[0].rfind("--", 0) == 0) continue;  // no terminal involved
-        if (c.file_size_limit >= 0) continue;  // the terminal harness sets no limits
         ScratchDir dir;
         lay_out(dir);
         TerminalRun run;
         run.args = c.args;
+        if (c.file_size_limit >= 0) run.file_size_limit = c.file_size_limit;
         TerminalScreen screen = run_in_terminal(dir, run);
         EXPECT_EQ(screen.outcome.signal, 0) << c.what;
         EXPECT_EQ(screen.outcome.exit_status, c.status) << c.what;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "screen/testing/terminal_reading.h"
+#include "support/scratch.h"
 
 extern "C" {
 #include <vterm.h>
@@ -102,27 +103,18 @@ int colour_index(const VTermColor& colour, bool is_foreground) {
 const std::string& eight_bit_locales(std::string* why_not) {
     static std::string folder, failure;
     static bool tried = false;
-    static struct Removed {
-        ~Removed() {
-            if (!folder.empty() && std::system(("rm -rf " + folder).c_str()) != 0) folder.clear();
-        }
-    } removed;
     if (!tried) {
         tried = true;
-        char name[] = "/tmp/npl.XXXXXX";
-        if (!mkdtemp(name)) {
-            failure = "no folder for the locales";
-        } else {
-            folder = name;
-            for (const char* charset : {"ISO-8859-1", "ISO-8859-15"}) {
-                std::string command = std::string("localedef -i en_US -f ") + charset + " " + folder + "/en_US." +
-                                      charset + " >/dev/null 2>&1";
-                if (std::system(command.c_str()) != 0) {
-                    failure = std::string("localedef could not make en_US.") + charset +
-                              " (Debian's locales package brings its sources)";
-                    folder.clear();
-                    break;
-                }
+        // In the scratch parent, which goes when the process ends.
+        folder = scratch::make_folder("loc");
+        for (const char* charset : {"ISO-8859-1", "ISO-8859-15"}) {
+            std::string command = std::string("localedef -i en_US -f ") + charset + " " + folder + "/en_US." +
+                                  charset + " >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) {
+                failure = std::string("localedef could not make en_US.") + charset +
+                          " (Debian's locales package brings its sources)";
+                folder.clear();
+                break;
             }
         }
     }
@@ -234,7 +226,7 @@ void write_all(int fd, const std::string& bytes) {
 
 // In the child: the program itself, with the run's arguments.
 [[noreturn]] void exec_program(const TerminalRun& run) {
-    exec_namepik(run.args, run.seam_faults);
+    exec_namepik(run.args, run.seam_faults, run.file_size_limit);
 }
 
 // The job-control shell: starts the program as a job, and when the job

@@ -79,6 +79,7 @@ struct TerminalRun {
     // prompt, kShellPrompt, and holds the terminal until finish has read
     // what is left in the terminal's input.
     bool shell_holds_terminal = false;
+    long long file_size_limit = test_limits::kFileSize;  // RLIMIT_FSIZE, as RunOptions's
 };
 
 inline constexpr const char* kShellPrompt = "shell$ ";

@@ -53,8 +53,12 @@ size=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '
 [ "$(dpkg-deb -f "$deb" Installed-Size)" = "$size" ] ||
   fail "Installed-Size is $(dpkg-deb -f "$deb" Installed-Size), the files' sizes give $size"
 
-root=$(mktemp -d /tmp/npkg.XXXXXX)
-trap 'rm -rf "$root"' EXIT
+# The scratch root in the script's scratch parent (TMPDIR, where lintian
+# leaves files too, is set to it); the programs' files are limited to 1 GiB.
+. "$(dirname "$0")/../support/scratch.sh"
+root=$scratch_parent/root
+mkdir "$root"
+ulimit -f $((1 << 20))
 dpkg-deb -x "$deb" "$root/pkg"
 program=$root/pkg/usr/bin/namepik
 docs=$root/pkg/usr/share/doc/namepik
@@ -101,9 +105,9 @@ elif command -v hardening-check >/dev/null; then
   # crtn.o) carry none, so no program linked with them does (nor
   # /usr/bin/ls), although every other part of the program has them; branch
   # protection is arm64's, and is looked for on every target by the newer
-  # hardening-check. Fortified calls: every buffer size the program passes
-  # the C library is known only at run time, so the compiler picks no
-  # checked call, although the build asks for them.
+  # hardening-check. Fortified calls: the buffer sizes the program passes
+  # the C library are known only at run time, so the compiler picks a
+  # checked call rarely or never, although the build asks for them.
   skips=(--nofortify)
   readelf -n "$program" | grep -q "IBT" || skips+=(--nocfprotection)
   usage=$(hardening-check --help 2>&1 || true)
@@ -116,11 +120,16 @@ fi
 if command -v lintian >/dev/null; then
   # Debian's own archive checks, as a packager runs them, every tag shown
   # and none suppressed. One information tag is hardening-check's fortified
-  # calls again, for the reason above: it is let through only while the
-  # program imports no checked call at all, and said.
+  # calls again, for the reason above: it is let through, and said, only
+  # while the program imports no checked call of those lintian counts (it
+  # leaves out memcpy, memset and memmove, whose checked forms the compiler
+  # may pick for a fixed-size copy).
   tags=$(lintian --pedantic --display-info "$deb" 2>/dev/null | grep -v '^N:' || true)
   no_fortify="I: namepik: hardening-no-fortify-functions [usr/bin/namepik]"
-  if grep -qxF "$no_fortify" <<<"$tags" && ! nm -D "$program" | grep -Eq ' __[a-z0-9_]+_chk@'; then
+  counted=/usr/share/lintian/data/binaries/hardened-functions
+  checked=$(nm -D "$program" | sed -n 's/.* U __\([a-z0-9_]*\)_chk@.*/\1/p')
+  counted_checked=$(grep -vE '^(#|$)' "$counted" 2>/dev/null | grep -xF -f <(printf '%s\n' "$checked" | grep .) || true)
+  if grep -qxF "$no_fortify" <<<"$tags" && [ -z "$counted_checked" ]; then
     echo "lintian: $no_fortify (no call the compiler could check)"
     tags=$(grep -vxF "$no_fortify" <<<"$tags" || true)
   fi

@@ -8,8 +8,9 @@
 set -euo pipefail
 script=$1/scripts/install-deps
 
-shims=$(mktemp -d /tmp/ndeps.XXXXXX)
-trap 'rm -rf "$shims"' EXIT
+. "$(dirname "$0")/../support/scratch.sh"
+shims=$scratch_parent/shims
+mkdir "$shims"
 cat >"$shims/dpkg-query" <<'SHIM'
 #!/bin/sh
 # dpkg-query -W -f=... PACKAGE: installed unless listed in $MISSING

@@ -1,12 +1,11 @@
-// Every call fails: whole runs of the program, in a forked child each, with
-// the test seam failing one system call at a time (the k-th call of each
-// name, with every failure that call can have, or cut short), and
-// separately every call from the N-th on. Each run must end as the program
-// promises: standard output ending with the summary or with defined
-// reports, exit status 0 or the last report's error number, no descriptor
-// left open, the terminal's modes back, and the list file its old bytes
-// plus a prefix of the new ones (all of them when the run showed its
-// summary and no report).
+// Runs the whole program, in a forked child each time, while the test seam
+// fails one system call at a time (the k-th call of each name, with every
+// failure that call can have, or cut short), and separately every call
+// from the N-th on. Each run must end as the program promises: standard
+// output ending with the summary or with defined reports, exit status 0 or
+// the last report's error number, no descriptor left open, the terminal's
+// modes back, and the list file its old bytes plus a prefix of the new
+// ones (all of them when the run showed its summary and no report).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -31,6 +30,7 @@
 
 #include "lifecycle/lifecycle.h"
 #include "platform/testing/fake_sys.h"
+#include "support/scratch.h"
 #include "../report_texts.h"
 
 namespace sweep {
@@ -42,8 +42,8 @@ struct Scenario {
     std::string list_name;
     std::string old_list;     // the list file's bytes before the run
     bool on_terminal = false;
-    // Standard input the terminal too, and no source: the run fails with a
-    // report and waits for a key, which the test types.
+    // Standard input is the terminal too and there is no source, so the run
+    // fails with a report and waits for a key, which the test types.
     bool at_the_console = false;
     bool list_exists = true;  // else the run creates it
     // When set, the list file's write of this number (from 0) is cut short
@@ -51,13 +51,13 @@ struct Scenario {
     int list_write_filling_the_disk = -1;
 };
 
-// One failure to make: a try's errno, or a read or write cut short.
+// Describes one failure to make: a try's errno, or a read or write cut short.
 struct Failure {
     int error = 0;
     bool cut_short = false;
 };
 
-// What each try can meet on Linux (EINTR everywhere it can happen).
+// Lists the failures each call can meet on Linux, EINTR wherever it can occur.
 std::vector<Failure> failures_of(const std::string& call) {
     static const std::map<std::string, std::vector<int>> kErrors = {
         {"open", {ENOENT, EACCES, EMFILE, EIO, EINTR, ENOSPC, ETXTBSY, ENXIO}},
@@ -100,12 +100,12 @@ std::string numbered_names(int count) {
 
 const std::string kNewNames = numbered_names(300);
 
-// What a child reports back about its run.
 struct Try {
     std::string name;
     int fd;
 };
 
+// Holds what a child reports back about its run.
 struct ChildReport {
     std::vector<Try> calls;  // the tries, in order
     bool output_write_failed = false;
@@ -149,8 +149,7 @@ void write_whole(const std::string& path, const std::string& bytes) {
     ::close(fd);
 }
 
-// The child: the program itself, with the rules in place, then a look at
-// what it left behind.
+// Runs the program in the child under the rules, then looks at what it left.
 [[noreturn]] void run_child(const std::string& dir, const std::vector<fake_sys::Rule>& rules, int output_fd,
                             int report_fd, int alive_fd, int errors_fd, bool input_from_output) {
     int null = ::open("/dev/null", O_RDONLY);
@@ -204,10 +203,10 @@ void write_whole(const std::string& path, const std::string& bytes) {
 
 // Reads everything the child writes to fd, answering a terminal's cursor
 // query, until the child has ended. `child` is the read end of a pipe whose
-// other end only the child holds: it ends with the child, and carries a
-// byte each time the run starts to wait for a key, which is then typed
-// (with a line end, so that a terminal left in line mode, its modes not
-// readable, gives it too).
+// other end only the child holds: it ends with the child and carries a
+// byte each time the run starts to wait for a key. The key is then typed
+// with a line end, so that a terminal left in line mode, its modes not
+// readable, gives it too.
 std::string collect(int fd, int child, bool terminal) {
     std::string bytes;
     std::size_t answered = 0;
@@ -245,14 +244,8 @@ struct Sweep {
     std::string dir;
     struct termios terminal_modes {};
 
-    Sweep() {
-        char pattern[] = "/tmp/swXXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~Sweep() {
-        clear();
-        ::rmdir(dir.c_str());
-    }
+    Sweep() : dir(scratch::make_folder("sw")) {}
+    ~Sweep() { scratch::remove_tree(dir); }
 
     void clear() {
         if (DIR* folder = opendir(dir.c_str())) {
@@ -265,8 +258,8 @@ struct Sweep {
     }
 
     RunResult run(const Scenario& scenario, std::vector<fake_sys::Rule> rules) {
-        // After the sweep's own rule, so that its count of writes is the
-        // reference run's.
+        // The disk-full rule follows the sweep's own rule, so that it counts
+        // writes as the reference run does.
         if (scenario.list_write_filling_the_disk >= 0) {
             fake_sys::Rule full;
             full.name = "write";
@@ -275,7 +268,7 @@ struct Sweep {
             full.limit_size = 100;
             rules.push_back(full);
         }
-        // The key prompt's pause cut to nothing, or every run would last it.
+        // The key prompt's pause is cut to nothing, or every run would last it.
         fake_sys::Rule no_pause;
         no_pause.name = "sleep";
         no_pause.times = -1;
@@ -285,8 +278,9 @@ struct Sweep {
         if (!scenario.at_the_console) write_whole(dir + "/" + scenario.source_name, kNewNames);
         if (scenario.list_exists) write_whole(dir + "/" + scenario.list_name, scenario.old_list);
 
-        // A file, not a pipe: a run of many tries reports more than a pipe
-        // holds, and the terminal's output is read until the child ends.
+        // The report goes to a file, not a pipe: a run of many tries reports
+        // more than a pipe holds, and the terminal's output is read until
+        // the child ends.
         std::string report_path = dir + ".report";
         int report_file = ::open(report_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
         if (report_file < 0) std::abort();
@@ -386,15 +380,14 @@ bool take_off_last_report(std::string& output) {
     return false;
 }
 
-// How the output ends: with the summary, with defined reports, or neither.
+// Tells how the output ends: with the summary, defined reports, or neither.
 enum class Ending { kSummary, kReports, kNeither };
 
 Ending ending_of(std::string output, bool terminal) {
     if (terminal) {
-        // Drawn cells carry no line ends, and the terminal's own output
-        // rules add a CR to each report line end: it is enough that the
-        // cursor is shown again at the end and a report or the summary is
-        // there.
+        // Drawn cells carry no line ends and the terminal adds a CR to each
+        // report line end, so it is enough that the cursor shows again at the
+        // end and a report or the summary is there.
         std::size_t shown = output.rfind("\x1b[?25h");
         std::size_t hidden = output.rfind("\x1b[?25l");
         if (hidden != std::string::npos && (shown == std::string::npos || shown < hidden)) return Ending::kNeither;
@@ -408,7 +401,7 @@ Ending ending_of(std::string output, bool terminal) {
     return ends_with(output, "All Done!   Processed  300  files(s)\r\n") ? Ending::kSummary : Ending::kNeither;
 }
 
-// The error number of the last report in the output, 0 when it has none.
+// Returns the error number of the last report in the output, or 0 for none.
 int last_report_number(const std::string& output) {
     std::size_t location = output.rfind(kLocation);
     if (location == std::string::npos) return 0;
@@ -430,15 +423,15 @@ std::string without_final_mark(const std::string& old) {
     return !old.empty() && old.back() == '\x1a' ? old.substr(0, old.size() - 1) : old;
 }
 
-// What a run adds to the old list: a line end first when the old list's
-// last line has none, then the names.
+// Returns what a run adds to the old list: a line end first when the old
+// list's last line has none, then the names.
 std::string new_bytes(const std::string& old) {
     std::string kept = without_final_mark(old);
     bool line_ended = kept.empty() || kept.back() == '\r' || kept.back() == '\n';
     return (line_ended ? "" : "\r\n") + kNewNames;
 }
 
-// Checks one run; gives a description of what is wrong, or "".
+// Checks one run and returns a description of what is wrong, or "".
 std::string fault_in(const Scenario& scenario, const RunResult& run, const struct termios& modes_before,
                      const RunResult* reference = nullptr, int sent_signal = 0) {
     if (run.signal != sent_signal)
@@ -469,8 +462,8 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
         return "terminal modes not given back";
     Ending ending = ending_of(run.output, scenario.on_terminal);
     if (sent_signal != 0) {
-        // Ended by the signal: no report, and what was shown is what the
-        // run without it showed, as far as it went.
+        // A run ended by the signal shows no report, and what it showed is
+        // what the run without it showed, as far as it went.
         if (!scenario.on_terminal && reference && reference->output.compare(0, run.output.size(), run.output) != 0)
             return "output after the signal is not the reference's start";
         if (ending == Ending::kReports && reference && ending_of(reference->output, scenario.on_terminal) != Ending::kReports)
@@ -485,9 +478,8 @@ std::string fault_in(const Scenario& scenario, const RunResult& run, const struc
         std::string added = run.list.substr(kept.size());
         if (added.empty() || new_bytes(old).compare(0, added.size(), added) != 0)
             return "list is not old bytes + a prefix";
-        // A write that fails or stops short cuts a torn name off again,
-        // unless the cut itself fails; a run ended by a signal may be
-        // anywhere in a write.
+        // A failing or short write cuts a torn name off again unless the cut
+        // fails; a run ended by a signal may stop anywhere in a write.
         if (sent_signal == 0 && !run.child.cut_back_failed && !ends_with(added, "\r\n"))
             return "a torn name left: " + added.substr(added.size() > 20 ? added.size() - 20 : 0);
     }
@@ -506,12 +498,13 @@ const Scenario kScenarios[] = {
     {"a disk that fills after a torn name", "SRC.TXT", "OUT.LST", "OLD.EXE\r\nTORN", false, false, true, 3},
 };
 
-// What the reference run of a scenario ends with, and its list file.
+// Tells what the reference run of a scenario ends with.
 Ending expected_ending(const Scenario& scenario) {
     return scenario.at_the_console || scenario.list_write_filling_the_disk >= 0 ? Ending::kReports
                                                                                  : Ending::kSummary;
 }
-// A disk that fills keeps the whole lines of what reached it.
+// Returns the reference run's list file; a disk that fills holds only the
+// whole lines that reached it.
 std::string expected_list(const Scenario& scenario) {
     if (scenario.at_the_console) return scenario.old_list;
     std::string added = new_bytes(scenario.old_list);
@@ -522,17 +515,17 @@ std::string expected_list(const Scenario& scenario) {
     return without_final_mark(scenario.old_list) + added;
 }
 
-// A failure that must change nothing at all: an interruption is made
-// again, a short read is followed by more reads, and an output that is
-// full or takes part of a write is written to until it has everything.
+// Tells whether a failure must change nothing at all: an interruption is
+// made again, a short read is followed by more reads, and an output that
+// is full or takes part of a write is written to until it has everything.
 bool changes_nothing(const Try& call, const Failure& failure) {
     if (failure.error == EINTR) return true;
     if (call.name == "read") return failure.cut_short;
     return call.name == "write" && call.fd == STDOUT_FILENO && (failure.cut_short || failure.error == EAGAIN);
 }
 
-// Failures that cannot last for ever on Linux: an interruption, or an
-// output that polls as ready but refuses every write.
+// Tells whether a failure can last for ever on Linux: an interruption
+// cannot, nor can an output that polls as ready but refuses every write.
 bool can_last(const Try& call, const Failure& failure) {
     return failure.error != EINTR && !(call.name == "write" && failure.error == EAGAIN);
 }
@@ -578,12 +571,12 @@ TEST(EveryCallFails, EachRunEndsAsPromised) {
                 std::string what = call.name + " #" + std::to_string(earlier) + " failing with " + described(failure);
                 check(scenario, reference, {rule}, changes_nothing(call, failure), what);
                 if (!can_last(call, failure)) continue;
-                // The same failure for this call and every later one of its name.
+                // The same failure then strikes this and each later call of the name.
                 rule.times = -1;
                 check(scenario, reference, {rule}, false, what + " from then on");
             }
-            // A termination signal arriving just before this try: the run
-            // ends by it, its names kept.
+            // A termination signal arrives just before this try: the run
+            // ends by it, and the names written so far stay.
             static const int kEndSignals[] = {SIGTERM, SIGUSR1, SIGHUP, SIGALRM};
             fake_sys::Rule signalled;
             signalled.name = call.name;

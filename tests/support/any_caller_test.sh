@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The tests pass whatever their caller gives them, as under cron, ssh or a
+# container: the tests named here (those that once depended on it) run
+# again with an empty environment but PATH, umask 077, no controlling
+# terminal, standard input closed, and TMPDIR a folder of long names; they
+# leave nothing in that folder.
+#   any_caller_test.sh PROGRAM FILTER [PROGRAM FILTER]...
+set -euo pipefail
+. "$(dirname "$0")/scratch.sh"
+elsewhere=$scratch_parent/a-folder-of-long-names
+mkdir "$elsewhere"
+while [ $# -ge 2 ]; do
+  program=$1 filter=$2
+  shift 2
+  if ! (umask 077 && exec setsid -w env -i PATH=/usr/bin:/bin TMPDIR="$elsewhere" \
+          "$program" --gtest_filter="$filter" <&-); then
+    echo "FAIL: $(basename "$program") --gtest_filter=$filter under a bare caller" >&2
+    exit 1
+  fi
+done
+left=$(ls -A "$elsewhere")
+[ -z "$left" ] || { echo "FAIL: left in TMPDIR: $left" >&2; exit 1; }
+echo "the tests pass under a bare caller and leave nothing in TMPDIR"
