@@ -2,7 +2,8 @@
 // sizes: every line read one by one with read_line, and as the scan reads
 // them, a buffer's whole lines cut from its marks. The lines, each one's
 // first period, the error a run ends with and the reads made must be the
-// same; the marks made one byte at a time and in vectors must be equal.
+// same; the stops and CR offsets marked one byte at a time and in vectors
+// must be equal.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,24 +81,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   " period " + std::to_string(one_by_one.lines[i].period) + ": " + about);
     check(in_blocks.reads == one_by_one.reads, "the reads differ: " + about);
 
-    std::vector<channels::MarkWords> marks[4];
-    std::vector<channels::ReturnPlace> places[4];
+    std::vector<channels::MarkWord> marks[4];
+    std::vector<channels::CrOffset> cr_offsets[4];
     std::size_t listed[4];
     for (int way = 0; way < 4; ++way) {
         marks[way].assign(channels::marked_words(source.size()), {});
-        places[way].assign(source.size() + channels::kPlacesSlack, 0);
+        cr_offsets[way].assign(source.size() + channels::kCrOffsetsSlack, 0);
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
-    listed[0] = channels::mark_bytes_one_by_one(bytes, source.size(), marks[0].data(), places[0].data());
-    listed[1] = channels::mark_bytes_in_vectors(bytes, source.size(), marks[1].data(), places[1].data());
-    listed[2] = channels::mark_bytes_in_wide_vectors(bytes, source.size(), marks[2].data(), places[2].data());
-    listed[3] = channels::mark_bytes_in_widest_vectors(bytes, source.size(), marks[3].data(), places[3].data());
+    listed[0] = channels::mark_bytes_one_by_one(bytes, source.size(), marks[0].data(), cr_offsets[0].data());
+    listed[1] = channels::mark_bytes_in_vectors(bytes, source.size(), marks[1].data(), cr_offsets[1].data());
+    listed[2] = channels::mark_bytes_in_wide_vectors(bytes, source.size(), marks[2].data(), cr_offsets[2].data());
+    listed[3] = channels::mark_bytes_in_widest_vectors(bytes, source.size(), marks[3].data(), cr_offsets[3].data());
     for (int way = 1; way < 4; ++way) {
         for (std::size_t word = 0; word < marks[0].size(); ++word)
-            check(marks[way][word].odd == marks[0][word].odd, "the marks differ: " + about);
-        check(listed[way] == listed[0] && std::equal(places[way].begin(), places[way].begin() + listed[0] + 1,
-                                                     places[0].begin()),
-              "the CRs' places differ: " + about);
+            check(marks[way][word].stop == marks[0][word].stop, "the stops differ: " + about);
+        check(listed[way] == listed[0] && std::equal(cr_offsets[way].begin(), cr_offsets[way].begin() + listed[0] + 1,
+                                                     cr_offsets[0].begin()),
+              "the CR offsets differ: " + about);
     }
     // The period's look both ways, from every place that has 16 bytes.
     for (std::size_t at = 0; at + 16 <= source.size(); ++at)

@@ -30,12 +30,9 @@ enum class Mode { kReading, kAppending };
 enum class Kind { kFile, kKeyboard, kSerialPort };
 
 // The marks of 64 bytes of a read buffer, bit i for byte i (line_blocks.h):
-// its slow bytes, and among them the stops, which no line cut from the
-// marks may hold: the ones read_line does not store as they stand. The
-// lines are cut at the stops alone; the tests hold every way of marking
-// to the same slow bytes too.
-struct MarkWords {
-    std::uint64_t odd = 0;
+// the stops, which no line cut from the marks may hold, as read_line does
+// not store them as they stand.
+struct MarkWord {
     std::uint64_t stop = 0;
 };
 
@@ -52,13 +49,13 @@ struct FileChannel {
     std::size_t fill = 0;
     std::size_t position = 0;  // reading: next byte; appending: bytes waiting
     // Reading a disk file a buffer at a time (line_blocks.h): a bit for
-    // each byte, set on those that send a line to the exact reader; made
-    // anew for each buffer that is read.
-    std::unique_ptr<MarkWords[]> marks;
-    // The places of its CRs in order, ended by kNoReturnPlace; and the
-    // last search for a stop: the first at or after stop_searched_from.
-    std::unique_ptr<std::uint32_t[]> return_places;
-    std::size_t returns_listed = 0;
+    // each byte, set on the stops, which send a line to the exact reader;
+    // made anew for each buffer that is read.
+    std::unique_ptr<MarkWord[]> marks;
+    // Its CR offsets in order, ended by kNoCrOffset; and the last search
+    // for a stop: the first at or after stop_searched_from.
+    std::unique_ptr<std::uint32_t[]> cr_offsets;
+    std::size_t crs_listed = 0;
     std::size_t stop_searched_from = 1, first_stop = 0;
     bool marks_current = false;
     core::Text prepared_path;

@@ -15,70 +15,64 @@
 namespace channels {
 namespace {
 
-// Every byte up to the end-of-file mark is looked at: one comparison finds
-// the slow bytes, and two more the NULs and end-of-file marks among them.
-constexpr unsigned char kHighestLow = 0x1A;
-constexpr bool is_low(unsigned char byte) { return byte <= kHighestLow; }
 constexpr bool is_dropped_or_end(unsigned char byte) { return byte == 0x00 || byte == kEndOfFileMark; }
 
-// A word's low bytes, CRs, LFs, NULs and end-of-file marks, before the
-// slow ones and the stops are told apart.
+// A word's CRs, LFs, NULs and end-of-file marks, from which its stops
+// are found.
 struct LowWords {
-    std::uint64_t lows = 0;
-    std::uint64_t returns = 0;
+    std::uint64_t crs = 0;
     std::uint64_t line_feeds = 0;
     std::uint64_t dropped_or_ends = 0;
 };
 
-// The marks' words one after the other, and the places of the CRs in
-// them. The slow bytes and the stops are told apart from the CRs and the
-// LFs right after one here, the same way for every kind of marking; a CR
-// at a word's end carries to the next. Four places are written for every word whatever it
-// holds, so that only a word with more CRs than that takes a branch of its
-// own; the ones past its CRs are written over by the next word's.
+// The marks' words one after the other, and the CR offsets in them. An
+// LF right after a CR is no stop; that is settled here, the same way for
+// every kind of marking, and a CR at a word's end carries to the next.
+// Four offsets are written for every word whatever it holds, so that only
+// a word with more CRs than that takes a branch of its own; the ones past
+// its CRs are written over by the next word's.
 struct MarkWriter {
-    MarkWords* marks;
-    ReturnPlace* places;
+    MarkWord* marks;
+    CrOffset* cr_offsets;
     std::size_t listed = 0;
-    std::uint64_t carried_return = 0;
+    std::uint64_t carried_cr = 0;
 
     [[gnu::always_inline]] void put(std::size_t word, LowWords low) {
-        std::uint64_t after_return = low.returns << 1 | carried_return;
-        marks[word] = {low.lows & ~low.returns & ~(low.line_feeds & after_return),
-                       low.dropped_or_ends | (low.line_feeds & ~after_return)};
-        carried_return = low.returns >> 63;
-        std::uint64_t returns = low.returns;
+        std::uint64_t after_cr = low.crs << 1 | carried_cr;
+        marks[word] = {low.dropped_or_ends | (low.line_feeds & ~after_cr)};
+        carried_cr = low.crs >> 63;
+        std::uint64_t crs = low.crs;
         const auto start = static_cast<unsigned>(word * 64);
-        const auto found = static_cast<std::size_t>(std::popcount(returns));
-        auto list = [&](std::size_t place) {
-            places[place] = static_cast<ReturnPlace>(start + static_cast<unsigned>(std::countr_zero(returns)));
-            returns &= returns - 1;
+        const auto found = static_cast<std::size_t>(std::popcount(crs));
+        auto list = [&](std::size_t index) {
+            cr_offsets[index] = static_cast<CrOffset>(start + static_cast<unsigned>(std::countr_zero(crs)));
+            crs &= crs - 1;
         };
-        for (std::size_t place = listed; place < listed + 4; ++place) list(place);
-        for (std::size_t place = listed + 4; place < listed + found; ++place) list(place);
+        for (std::size_t index = listed; index < listed + 4; ++index) list(index);
+        for (std::size_t index = listed + 4; index < listed + found; ++index) list(index);
         listed += found;
     }
     // After the last word, a word with every mark set, so that a search
-    // for the next stop always ends inside the marks; kNoReturnPlace
-    // ends the places.
+    // for the next stop always ends inside the marks; kNoCrOffset
+    // ends the CR offsets.
     [[gnu::always_inline]] std::size_t finish(std::size_t words) {
-        marks[words] = {~std::uint64_t{0}, ~std::uint64_t{0}};
-        places[listed] = kNoReturnPlace;
+        marks[words] = {~std::uint64_t{0}};
+        cr_offsets[listed] = kNoCrOffset;
         return listed;
     }
 };
 
 // Bytes past the fill are NULs in the last word's copy, so that they are
-// slow bytes and stops with no test of their own.
+// stops with no test of their own.
 struct LastWord {
     unsigned char bytes[64] = {};
     LastWord(const unsigned char* buffer, std::size_t fill) { std::memcpy(bytes, buffer + fill / 64 * 64, fill % 64); }
 };
 
-template <typename MarkWord>
-std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places,
-                     MarkWord mark_word) {
-    MarkWriter writer{marks, places};
+template <typename WordMarker>
+std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets,
+                     WordMarker mark_word) {
+    MarkWriter writer{marks, cr_offsets};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word(bytes + word * 64));
     writer.put(fill / 64, mark_word(LastWord(bytes, fill).bytes));
     return writer.finish(fill / 64 + 1);
@@ -87,8 +81,7 @@ std::size_t mark_all(const unsigned char* bytes, std::size_t fill, MarkWords* ma
 LowWords mark_word_one_by_one(const unsigned char* bytes) {
     LowWords low;
     for (unsigned i = 0; i < 64; ++i) {
-        low.lows |= std::uint64_t{is_low(bytes[i])} << i;
-        low.returns |= std::uint64_t{bytes[i] == kCarriageReturn} << i;
+        low.crs |= std::uint64_t{bytes[i] == kCarriageReturn} << i;
         low.line_feeds |= std::uint64_t{bytes[i] == kLineFeed} << i;
         low.dropped_or_ends |= std::uint64_t{is_dropped_or_end(bytes[i])} << i;
     }
@@ -99,7 +92,6 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 // Sixteen bytes' marks, placed at `part` sixteens into the words.
 [[gnu::always_inline]] inline LowWords mark_sixteen(const unsigned char* bytes, unsigned part) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(static_cast<char>(kHighestLow))), block);
     __m128i carriage_return = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn)));
     __m128i line_feed = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kLineFeed)));
     __m128i dropped_or_end = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
@@ -107,7 +99,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     auto placed = [part](__m128i found) {
         return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found))} << (16 * part);
     };
-    return {placed(low), placed(carriage_return), placed(line_feed), placed(dropped_or_end)};
+    return {placed(carriage_return), placed(line_feed), placed(dropped_or_end)};
 }
 
 // Written out four times rather than looped, which a compiler may leave
@@ -115,8 +107,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 [[gnu::always_inline]] inline LowWords mark_word_in_vectors(const unsigned char* bytes) {
     LowWords parts[4] = {mark_sixteen(bytes, 0), mark_sixteen(bytes, 1), mark_sixteen(bytes, 2),
                          mark_sixteen(bytes, 3)};
-    return {parts[0].lows | parts[1].lows | parts[2].lows | parts[3].lows,
-            parts[0].returns | parts[1].returns | parts[2].returns | parts[3].returns,
+    return {parts[0].crs | parts[1].crs | parts[2].crs | parts[3].crs,
             parts[0].line_feeds | parts[1].line_feeds | parts[2].line_feeds | parts[3].line_feeds,
             parts[0].dropped_or_ends | parts[1].dropped_or_ends | parts[2].dropped_or_ends | parts[3].dropped_or_ends};
 }
@@ -132,27 +123,26 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 [[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_thirty_two(const unsigned char* bytes,
                                                                              unsigned part) {
     __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
-    __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(block, _mm256_set1_epi8(static_cast<char>(kHighestLow))), block);
     __m256i carriage_return = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kCarriageReturn)));
     __m256i line_feed = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kLineFeed)));
     __m256i dropped_or_end = _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_setzero_si256()),
                                              _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kEndOfFileMark))));
-    return {placed_thirty_two(low, part), placed_thirty_two(carriage_return, part), placed_thirty_two(line_feed, part),
+    return {placed_thirty_two(carriage_return, part), placed_thirty_two(line_feed, part),
             placed_thirty_two(dropped_or_end, part)};
 }
 
 [[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_word_in_wide_vectors(const unsigned char* word) {
     LowWords first = mark_thirty_two(word, 0), second = mark_thirty_two(word, 1);
-    return {first.lows | second.lows, first.returns | second.returns, first.line_feeds | second.line_feeds,
+    return {first.crs | second.crs, first.line_feeds | second.line_feeds,
             first.dropped_or_ends | second.dropped_or_ends};
 }
 
 // mark_all written out inside a function for the processors that have
 // these, so that the marking is made for them.
 [[gnu::target("avx2,popcnt,bmi")]] std::size_t mark_bytes_in_wide_vectors_here(const unsigned char* bytes,
-                                                                             std::size_t fill, MarkWords* marks,
-                                                                             ReturnPlace* places) {
-    MarkWriter writer{marks, places};
+                                                                             std::size_t fill, MarkWord* marks,
+                                                                             CrOffset* cr_offsets) {
+    MarkWriter writer{marks, cr_offsets};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_wide_vectors(bytes + word * 64));
     writer.put(fill / 64, mark_word_in_wide_vectors(LastWord(bytes, fill).bytes));
     return writer.finish(fill / 64 + 1);
@@ -161,17 +151,16 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 // And with 64-byte vectors, whose comparisons give the words themselves.
 [[gnu::target("avx512bw,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_word_in_widest_vectors(const unsigned char* word) {
     __m512i block = _mm512_loadu_si512(word);
-    return {_mm512_cmple_epu8_mask(block, _mm512_set1_epi8(static_cast<char>(kHighestLow))),
-            _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kCarriageReturn))),
+    return {_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kCarriageReturn))),
             _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kLineFeed))),
             _mm512_cmpeq_epi8_mask(block, _mm512_setzero_si512()) |
                 _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kEndOfFileMark)))};
 }
 
 [[gnu::target("avx512bw,popcnt,bmi")]] std::size_t mark_bytes_in_widest_vectors_here(const unsigned char* bytes,
-                                                                                   std::size_t fill, MarkWords* marks,
-                                                                                   ReturnPlace* places) {
-    MarkWriter writer{marks, places};
+                                                                                   std::size_t fill, MarkWord* marks,
+                                                                                   CrOffset* cr_offsets) {
+    MarkWriter writer{marks, cr_offsets};
     for (std::size_t word = 0; word < fill / 64; ++word) writer.put(word, mark_word_in_widest_vectors(bytes + word * 64));
     writer.put(fill / 64, mark_word_in_widest_vectors(LastWord(bytes, fill).bytes));
     return writer.finish(fill / 64 + 1);
@@ -179,26 +168,26 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 #endif
 
 // Where the processor has no 64-byte vectors this is never called.
-std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places) {
+std::size_t mark_widest_here(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets) {
 #if defined(NAMEPIK_WIDE_MARKS)
-    return mark_bytes_in_widest_vectors_here(bytes, fill, marks, places);
+    return mark_bytes_in_widest_vectors_here(bytes, fill, marks, cr_offsets);
 #else
-    return mark_bytes_in_vectors(bytes, fill, marks, places);
+    return mark_bytes_in_vectors(bytes, fill, marks, cr_offsets);
 #endif
 }
 
 }  // namespace
 
-std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                  ReturnPlace* places) {
-    return mark_all(bytes, fill, marks, places, [](const unsigned char* word) { return mark_word_one_by_one(word); });
+std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
+                                  CrOffset* cr_offsets) {
+    return mark_all(bytes, fill, marks, cr_offsets, [](const unsigned char* word) { return mark_word_one_by_one(word); });
 }
 
-std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places) {
+std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets) {
 #if defined(__SSE2__)
-    return mark_all(bytes, fill, marks, places, [](const unsigned char* word) { return mark_word_in_vectors(word); });
+    return mark_all(bytes, fill, marks, cr_offsets, [](const unsigned char* word) { return mark_word_in_vectors(word); });
 #else
-    return mark_bytes_one_by_one(bytes, fill, marks, places);
+    return mark_bytes_one_by_one(bytes, fill, marks, cr_offsets);
 #endif
 }
 
@@ -219,27 +208,27 @@ bool has_widest_vectors() { return false; }
 #endif
 
 // Each way falls back on the narrower one where the processor lacks it.
-std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                       ReturnPlace* places) {
+std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
+                                       CrOffset* cr_offsets) {
 #if defined(NAMEPIK_WIDE_MARKS)
-    if (has_wide_vectors()) return mark_bytes_in_wide_vectors_here(bytes, fill, marks, places);
+    if (has_wide_vectors()) return mark_bytes_in_wide_vectors_here(bytes, fill, marks, cr_offsets);
 #endif
-    return mark_bytes_in_vectors(bytes, fill, marks, places);
+    return mark_bytes_in_vectors(bytes, fill, marks, cr_offsets);
 }
 
-std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                         ReturnPlace* places) {
-    return has_widest_vectors() ? mark_widest_here(bytes, fill, marks, places)
-                                : mark_bytes_in_wide_vectors(bytes, fill, marks, places);
+std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
+                                         CrOffset* cr_offsets) {
+    return has_widest_vectors() ? mark_widest_here(bytes, fill, marks, cr_offsets)
+                                : mark_bytes_in_wide_vectors(bytes, fill, marks, cr_offsets);
 }
 
-std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places) {
-    return mark_bytes_in_widest_vectors(bytes, fill, marks, places);
+std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets) {
+    return mark_bytes_in_widest_vectors(bytes, fill, marks, cr_offsets);
 }
 
 std::size_t first_stop_from(FileChannel& channel, std::size_t at) {
     if (at >= channel.stop_searched_from && at <= channel.first_stop) return channel.first_stop;
-    const MarkWords* word = &channel.marks[at / 64];
+    const MarkWord* word = &channel.marks[at / 64];
     std::uint64_t stop = word->stop & (~std::uint64_t{0} << (at % 64));
     // The word after the last has every mark set.
     while (stop == 0) stop = (++word)->stop;
@@ -254,9 +243,9 @@ bool mark_buffer(FileChannel& channel) {
         // For the buffer's whole capacity, once: no read fills more.
         // Without the memory for them every line is simply read byte by
         // byte.
-        channel.marks.reset(new (std::nothrow) MarkWords[marked_words(channel.capacity)]);
-        channel.return_places.reset(new (std::nothrow) ReturnPlace[channel.capacity + kPlacesSlack]);
-        if (!channel.marks || !channel.return_places) {
+        channel.marks.reset(new (std::nothrow) MarkWord[marked_words(channel.capacity)]);
+        channel.cr_offsets.reset(new (std::nothrow) CrOffset[channel.capacity + kCrOffsetsSlack]);
+        if (!channel.marks || !channel.cr_offsets) {
             channel.marks.reset();
             return false;
         }
@@ -265,7 +254,7 @@ bool mark_buffer(FileChannel& channel) {
     // the fill: those are made NULs, so that the look always finds the
     // same there.
     std::memset(channel.buffer.get() + channel.fill, 0, kBufferSlack);
-    channel.returns_listed = mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get(), channel.return_places.get());
+    channel.crs_listed = mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get(), channel.cr_offsets.get());
     channel.stop_searched_from = 1;
     channel.first_stop = 0;
     channel.marks_current = true;

@@ -1,15 +1,14 @@
 // A disk file's lines a whole buffer at a time. One pass over a buffer
-// just read marks its slow bytes (those from 00h to 1Ah but a CR and an LF
-// right after a CR), among them its stops (NUL, the end-of-file mark and
-// those LFs: read_line drops them, ends the file or may not end the line
-// at the next CR), and lists the CRs' places; the lines that lie whole in
-// the buffer are then cut at the listed CRs one after the other, and each
-// one's first period found with one look at its first bytes. Every other
-// slow byte (a tab, say) read_line stores as it stands, so a line may hold
-// it. A line the marks cannot settle (one that holds a stop, or that runs
-// past the buffer, or whose CR is the buffer's last byte) is left for
-// read_line, which takes it byte by byte: the lines given here are exactly
-// the ones that taking every byte would give.
+// just read marks its stops (NUL, the end-of-file mark and an LF not right
+// after a CR: read_line drops them, ends the file there or may not end the
+// line at the next CR) and lists the CR offsets; the lines that lie whole
+// in the buffer are then cut at the listed CRs one after the other, and
+// each one's first period found with one look at its first bytes. Any
+// other byte below 1Bh (a tab, say) read_line stores as it stands, so a
+// line given here may hold it. A line the marks cannot settle (one that
+// holds a stop, or that runs past the buffer, or whose CR is the buffer's
+// last byte) is left for read_line, which takes it byte by byte: the
+// lines given here are exactly the ones that taking every byte would give.
 #pragma once
 
 #include <algorithm>
@@ -33,34 +32,33 @@ struct BufferedLine {
     std::size_t period = 0;  // offset of its first period among the first kPeriodLook bytes; kPeriodLook when none
 };
 
-// A place in a read buffer; the list of a buffer's CRs ends with
-// kNoReturnPlace, which no line given can end at.
-using ReturnPlace = std::uint32_t;
-inline constexpr ReturnPlace kNoReturnPlace = ~ReturnPlace{0};
-static_assert(kReadingBufferBytes < kNoReturnPlace);
+// The offset of a CR in a read buffer; a buffer's CR offsets end with
+// kNoCrOffset, which no line given can end at.
+using CrOffset = std::uint32_t;
+inline constexpr CrOffset kNoCrOffset = ~CrOffset{0};
+static_assert(kReadingBufferBytes < kNoCrOffset);
 
-// The marks of bytes[0, fill), a MarkWords for each 64 bytes. Odd are the
-// bytes from 00h to 1Ah but the CRs and the LFs right after a CR, and every
-// place from `fill` up to the end of the words; stops are the NULs, the
-// end-of-file marks and the other LFs among them, and every place from
-// `fill` up; the word after the last one has every mark set. `marks` holds
-// marked_words(fill) words. The places of the CRs go to `places` in order,
-// ended by kNoReturnPlace, which needs room for kPlacesSlack more than the
+// The marks of bytes[0, fill), a MarkWord for each 64 bytes. The stops
+// are the NULs, the end-of-file marks and the LFs but those right after a
+// CR, and every place from `fill` up to the end of the words; the word
+// after the last one has every mark set. `marks` holds
+// marked_words(fill) words. The CR offsets go to `cr_offsets` in order,
+// ended by kNoCrOffset, which needs room for kCrOffsetsSlack more than the
 // CRs; gives the number of CRs.
 constexpr std::size_t marked_words(std::size_t fill) { return fill / 64 + 2; }
-inline constexpr std::size_t kPlacesSlack = 8;
-std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places);
+inline constexpr std::size_t kCrOffsetsSlack = 8;
+std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets);
 // The same marks made one byte at a time, with 16-byte vectors where the
 // machine has them, with 32-byte ones where the processor has them too
 // (else as with 16), and with 64-byte ones where it has those (else as
 // with 32): all for the tests, which hold them equal. mark_bytes takes the
 // widest.
-std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places);
-std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks, ReturnPlace* places);
-std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                       ReturnPlace* places);
-std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWords* marks,
-                                         ReturnPlace* places);
+std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets);
+std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets);
+std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
+                                       CrOffset* cr_offsets);
+std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
+                                         CrOffset* cr_offsets);
 bool has_wide_vectors();
 bool has_widest_vectors();
 
@@ -96,13 +94,13 @@ inline std::size_t lowest_bit(std::uint64_t bits) { return static_cast<unsigned>
 std::size_t first_stop_from(FileChannel& channel, std::size_t at);
 
 // A buffer's whole lines one after the other. The scan keeps this record
-// in its own hands, so that the places it holds stay in registers while
+// in its own hands, so that the offsets it holds stay in registers while
 // the lines' names are written out; the channel's own place is set by
 // next_buffered_line, or by a loop that sets it once when it stops.
 struct BufferedLines {
     FileChannel* channel = nullptr;
     const unsigned char* bytes = nullptr;
-    const ReturnPlace* next_return = nullptr;  // the place of the next line's CR
+    const CrOffset* next_cr = nullptr;  // the offset of the next line's CR
     std::size_t start = 0;  // where the first line starts
     std::size_t at = 0;
     // No line given may end here or further on: the first stop from the
@@ -118,11 +116,11 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     if (channel.device || !channel.more_data || channel.position >= channel.fill) return false;
     if (!channel.marks_current && !mark_buffer(channel)) return false;
     const std::size_t at = channel.position;
-    const ReturnPlace* places = channel.return_places.get();
+    const CrOffset* cr_offsets = channel.cr_offsets.get();
     lines.channel = &channel;
     lines.bytes = channel.buffer.get();
-    lines.next_return = std::lower_bound(places, places + channel.returns_listed, at,
-                                         [](ReturnPlace place, std::size_t from) { return place < from; });
+    lines.next_cr = std::lower_bound(cr_offsets, cr_offsets + channel.crs_listed, at,
+                                     [](CrOffset offset, std::size_t from) { return offset < from; });
     lines.start = lines.at = at;
     lines.limit = std::min({first_stop_from(channel, at), channel.fill - 1, at + std::min(room, channel.fill) + 1});
     // An LF a line starts with is one of its bytes, whatever is before it.
@@ -136,9 +134,9 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
 // place is left as it was.
 [[gnu::always_inline]] inline bool take_buffered_line(BufferedLines& lines, BufferedLine& line) {
     const std::size_t at = lines.at;
-    const std::size_t end = *lines.next_return;
+    const std::size_t end = *lines.next_cr;
     if (end >= lines.limit) return false;
-    ++lines.next_return;
+    ++lines.next_cr;
     line.text = core::TextView(reinterpret_cast<const char*>(lines.bytes + at), end - at);
     line.period = first_period_within_look(lines.bytes + at, kBufferSlack);
     lines.at = end + 1 + (lines.bytes[end + 1] == kLineFeed);

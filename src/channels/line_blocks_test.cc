@@ -15,62 +15,63 @@
 namespace channels {
 namespace {
 
-using Marks = std::vector<MarkWords>;
-using Places = std::vector<ReturnPlace>;
+using Marks = std::vector<MarkWord>;
+using CrOffsets = std::vector<CrOffset>;
 
-Places operator+(Places places, ReturnPlace last) {
-    places.push_back(last);
-    return places;
+CrOffsets operator+(CrOffsets cr_offsets, CrOffset last) {
+    cr_offsets.push_back(last);
+    return cr_offsets;
 }
 
 bool marked(std::uint64_t word, std::size_t at) { return (word >> (at % 64)) & 1; }
 
-// What a byte's marks must be, from the bytes themselves: odd are the
-// bytes up to 1Ah but a CR and an LF right after a CR, and every place
-// from the fill on; the word after the last has every mark set.
-bool odd_by_rule(const std::vector<unsigned char>& bytes, std::size_t fill, std::size_t place) {
+// Whether a byte is a stop, from the bytes themselves: the NULs, the
+// end-of-file marks and the LFs but those right after a CR, and every
+// place from the fill on.
+bool stop_by_rule(const std::vector<unsigned char>& bytes, std::size_t fill, std::size_t place) {
     if (place >= fill) return true;
-    unsigned char byte = bytes[place];
-    bool after_return = place > 0 && bytes[place - 1] == 0x0D;
-    return byte <= 0x1A && byte != 0x0D && !(byte == 0x0A && after_return);
+    const unsigned char byte = bytes[place];
+    const bool after_cr = place > 0 && bytes[place - 1] == 0x0D;
+    return byte == 0x00 || byte == 0x1A || (byte == 0x0A && !after_cr);
 }
 
-// Each way of marking against the rule itself, for every size around the
-// 64-byte words, every low byte and its near misses at every place, alone
-// and right after a CR (a CR LF across a word's edge among them).
+// Each way of marking against the rule itself, CR offsets and stops, for
+// every size around the 64-byte words, every low byte and its near misses
+// at every place, alone and right after a CR (a CR LF across a word's edge
+// among them); the word after the last has every mark set.
 TEST(LineBlocks, MarksEveryWayAreTheRule) {
     const unsigned char bytes_to_place[] = {0x0D, 0x0A, 0x00, 0x1A, 0x09, 0x0C, 0x0B, 0x01, 0x19, '.', 0x1B,
                                             0x20, 0x8D, 0x8A, 0x80, 0x9A, 0x9B, 0xAE, 0x2F, 0x2D, 0xFF};
     for (std::size_t fill = 0; fill <= 160; ++fill) {
         for (unsigned char byte : bytes_to_place) {
             for (std::size_t at = 0; at < std::max<std::size_t>(fill, 1); ++at) {
-                for (bool after_return : {false, true}) {
+                for (bool after_cr : {false, true}) {
                     std::vector<unsigned char> bytes(fill + 64, 'A');
                     if (at < fill) bytes[at] = byte;
-                    if (after_return && at > 0 && at <= fill) bytes[at - 1] = 0x0D;
+                    if (after_cr && at > 0 && at <= fill) bytes[at - 1] = 0x0D;
                     Marks one(marked_words(fill), {0x5555});
                     Marks vectors = one, wide = one, widest = one;
-                    Places places[4];
-                    for (Places& way : places) way.assign(fill + kPlacesSlack, 0x5555);
-                    std::size_t listed[4] = {mark_bytes_one_by_one(bytes.data(), fill, one.data(), places[0].data()),
-                                             mark_bytes_in_vectors(bytes.data(), fill, vectors.data(), places[1].data()),
-                                             mark_bytes_in_wide_vectors(bytes.data(), fill, wide.data(), places[2].data()),
-                                             mark_bytes_in_widest_vectors(bytes.data(), fill, widest.data(), places[3].data())};
-                    Places returns;
+                    CrOffsets cr_offsets[4];
+                    for (CrOffsets& way : cr_offsets) way.assign(fill + kCrOffsetsSlack, 0x5555);
+                    std::size_t listed[4] = {mark_bytes_one_by_one(bytes.data(), fill, one.data(), cr_offsets[0].data()),
+                                             mark_bytes_in_vectors(bytes.data(), fill, vectors.data(), cr_offsets[1].data()),
+                                             mark_bytes_in_wide_vectors(bytes.data(), fill, wide.data(), cr_offsets[2].data()),
+                                             mark_bytes_in_widest_vectors(bytes.data(), fill, widest.data(), cr_offsets[3].data())};
+                    CrOffsets crs;
                     for (std::size_t place = 0; place < fill; ++place)
-                        if (bytes[place] == 0x0D) returns.push_back(static_cast<ReturnPlace>(place));
+                        if (bytes[place] == 0x0D) crs.push_back(static_cast<CrOffset>(place));
                     for (int way = 0; way < 4; ++way) {
-                        ASSERT_EQ(listed[way], returns.size()) << "fill " << fill << " byte " << int(byte) << " at " << at;
-                        ASSERT_EQ(Places(places[way].begin(), places[way].begin() + listed[way] + 1),
-                                  returns + kNoReturnPlace)
+                        ASSERT_EQ(listed[way], crs.size()) << "fill " << fill << " byte " << int(byte) << " at " << at;
+                        ASSERT_EQ(CrOffsets(cr_offsets[way].begin(), cr_offsets[way].begin() + listed[way] + 1),
+                                  crs + kNoCrOffset)
                             << "fill " << fill << " byte " << int(byte) << " at " << at;
                     }
                     for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
                         const std::size_t word = place / 64;
                         const bool last = word + 1 == marked_words(fill);
-                        const bool odd = last || odd_by_rule(bytes, fill, place);
+                        const bool stop = last || stop_by_rule(bytes, fill, place);
                         for (const Marks* marks : {&one, &vectors, &wide, &widest}) {
-                            ASSERT_EQ(marked((*marks)[word].odd, place), odd)
+                            ASSERT_EQ(marked((*marks)[word].stop, place), stop)
                                 << "fill " << fill << " byte " << int(byte) << " at " << at << " place " << place;
                         }
                     }
@@ -85,12 +86,6 @@ TEST(LineBlocks, MarksEveryWayAreTheRule) {
 // on; every low byte at every place of a few words, alone, after a CR and
 // after an LF, and random bytes over several words.
 TEST(LineBlocks, StopsEveryWayAreTheRule) {
-    auto stop_by_rule = [](const std::vector<unsigned char>& bytes, std::size_t fill, std::size_t place) {
-        if (place >= fill) return true;
-        const unsigned char byte = bytes[place];
-        const bool after_return = place > 0 && bytes[place - 1] == 0x0D;
-        return byte == 0x00 || byte == 0x1A || (byte == 0x0A && !after_return);
-    };
     std::vector<std::vector<unsigned char>> inputs;
     for (unsigned byte = 0; byte <= 0x1B; ++byte)
         for (std::size_t at = 0; at < 130; at += 1 + at / 16)
@@ -112,12 +107,12 @@ TEST(LineBlocks, StopsEveryWayAreTheRule) {
             std::vector<unsigned char> bytes = input;
             bytes.resize(input.size() + 64, 'A');
             Marks ways[4];
-            for (Marks& marks : ways) marks.assign(marked_words(fill), {0x5555, 0x5555});
-            Places places(fill + kPlacesSlack);
-            mark_bytes_one_by_one(bytes.data(), fill, ways[0].data(), places.data());
-            mark_bytes_in_vectors(bytes.data(), fill, ways[1].data(), places.data());
-            mark_bytes_in_wide_vectors(bytes.data(), fill, ways[2].data(), places.data());
-            mark_bytes_in_widest_vectors(bytes.data(), fill, ways[3].data(), places.data());
+            for (Marks& marks : ways) marks.assign(marked_words(fill), {0x5555});
+            CrOffsets cr_offsets(fill + kCrOffsetsSlack);
+            mark_bytes_one_by_one(bytes.data(), fill, ways[0].data(), cr_offsets.data());
+            mark_bytes_in_vectors(bytes.data(), fill, ways[1].data(), cr_offsets.data());
+            mark_bytes_in_wide_vectors(bytes.data(), fill, ways[2].data(), cr_offsets.data());
+            mark_bytes_in_widest_vectors(bytes.data(), fill, ways[3].data(), cr_offsets.data());
             for (std::size_t place = 0; place < 64 * marked_words(fill); ++place) {
                 const bool last = place / 64 + 1 == marked_words(fill);
                 const bool stop = last || stop_by_rule(bytes, fill, place);
@@ -198,18 +193,18 @@ TEST_F(TwoReaders, EveryKindOfLineAtEveryReadEdge) {
 
 // Lines of every length from none to three words of marks one after the
 // other, so that each line's end falls at every place of a word, and a
-// line without a CR over several words; then the same with an odd byte
-// at every place of one line, and with lines that just fit or just
+// line without a CR over several words; then the same with a stop at
+// every place of one line, and with lines that just fit or just
 // outgrow the text memory wherever the buffer's start is.
-TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarksWords) {
+TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarkWords) {
     std::string bytes;
     for (std::size_t length = 0; length <= 200; ++length) bytes += std::string(length, 'N') + (length % 3 ? "\r\n" : "\r");
     bytes += std::string(300, 'W') + "\r\nA.TXT\r\n";
     expect_same_lines(bytes);
     for (std::size_t place = 0; place < 70; ++place) {
-        std::string odd = std::string(69, 'A') + "\r\n";
-        odd[place] = place % 2 ? '\n' : '\0';
-        expect_same_lines("HEAD.TXT\r\n" + odd + "TAIL.TXT\r\n");
+        std::string stopped = std::string(69, 'A') + "\r\n";
+        stopped[place] = place % 2 ? '\n' : '\0';
+        expect_same_lines("HEAD.TXT\r\n" + stopped + "TAIL.TXT\r\n");
     }
     for (long long read_size : {0, 50, 64, 100}) {
         expect_same_lines(bytes, read_size, 100);
@@ -222,7 +217,7 @@ TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarksWords) {
 // line given from the marks wherever it lies, before, inside or after a
 // name; a line with a NUL, an LF or the end-of-file mark is read_line's.
 // Each line is given the same both ways.
-TEST_F(TwoReaders, SlowBytesThatReadLineStoresStayInLinesFromTheMarks) {
+TEST_F(TwoReaders, LowBytesThatReadLineStoresStayInLinesFromTheMarks) {
     const struct {
         std::string line;
         bool from_marks;
@@ -272,7 +267,7 @@ TEST_F(TwoReaders, SlowBytesThatReadLineStoresStayInLinesFromTheMarks) {
     }
 }
 
-// Listings of many buffers: full 64 KiB reads, and random short ones.
+// Listings of many buffers: full 128 KiB reads, and random short ones.
 TEST_F(TwoReaders, RandomListingsOverManyBuffers) {
     std::mt19937 random(7);
     const std::vector<std::string> pieces = {"\r\n", "\r", "\n", ".", "A", "NAME", ".TXT", " ", "\t", std::string(1, '\0')};

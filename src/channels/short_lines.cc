@@ -18,7 +18,7 @@ struct Copied {
     std::size_t moved = 0;
     std::size_t kept = 0;
     std::size_t last_taken = 0;  // by the last name and its CR LF, when it ran past the bound; else 0
-    core::TextView held;
+    core::TextView with_control_byte;
 };
 
 // The lines one after the other, each name put at `list_bytes` as a block
@@ -36,13 +36,13 @@ template <bool kNoted>
     std::size_t moved = 0;
     std::size_t kept = 0;
     std::size_t last_taken = 0;
-    core::TextView held;
+    core::TextView with_control_byte;
     for (;;) {
         if (!take_buffered_line(lines, line)) break;
         const ShortLine& name = short_line(rule, line);
         if constexpr (kNoted) {
             if (core::block_has_byte_below(line.text.data(), name.length, kBlank)) {
-                held = core::TextView(line.text.data(), name.length);
+                with_control_byte = core::TextView(line.text.data(), name.length);
                 break;
             }
             lengths[kept] = name.length;
@@ -61,7 +61,7 @@ template <bool kNoted>
         if constexpr (kNoted)
             if (kept == most_names) break;
     }
-    return {lines, moved, kept, last_taken, held};
+    return {lines, moved, kept, last_taken, with_control_byte};
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ ShortLinesPut put_short_lines(FileChannel& list, BufferedLines& lines, const Sho
     const std::size_t over_edge = copied.moved > list_room ? copied.last_taken : 0;
     list.position += copied.moved - over_edge;
     return {core::TextView(reinterpret_cast<const char*>(list_bytes), copied.moved), copied.kept, over_edge,
-            copied.held};
+            copied.with_control_byte};
 }
 
 }  // namespace channels

@@ -66,10 +66,10 @@ struct ShortLinesPut {
     // When the last name's line runs past the buffer's capacity, its bytes
     // with the CR LF, which write_over_edge finishes; else 0.
     std::size_t over_edge = 0;
-    // The name of the line taken last when it holds a byte below the
-    // blank, where those are looked for: not put, left to the caller
-    // (empty when none).
-    core::TextView held;
+    // The name of the line taken last when it holds a control byte (one
+    // below the blank), where those are looked for: not put, left to the
+    // caller (empty when none).
+    core::TextView with_control_byte;
 };
 
 // Puts the names of the buffered lines, one line after the other, for

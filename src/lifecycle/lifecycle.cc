@@ -113,13 +113,13 @@ void* (*volatile const memory_test_allocate)(std::size_t) = std::malloc;
 // throws nothing (the nothrow operator new throws and catches inside),
 // since with too little memory even the object of a thrown exception may
 // find no room. Given back at once, it is then taken for its uses.
-std::unique_ptr<namepik::Run> set_aside_run() {
+std::unique_ptr<namepik::Run> reserve_run() {
     void* all_of_it = memory_test_allocate(kRunMemoryBytes);
     if (!all_of_it) return nullptr;
     std::free(all_of_it);
     try {
         auto run = std::make_unique<namepik::Run>();
-        // The text memory is set aside now, so a long line can never be
+        // The text memory is reserved now, so a long line can never be
         // what runs the machine out of memory later.
         run->driver.line.reserve(core::kTextMaxLength);
         return run;
@@ -141,7 +141,7 @@ int start_up_out_of_memory() {
 int start_program(int argc, char** argv) {
     platform::hold_standard_handles();
     platform::install_signal_handling();
-    std::unique_ptr<namepik::Run> run = set_aside_run();
+    std::unique_ptr<namepik::Run> run = reserve_run();
     if (!run) return start_up_out_of_memory();
     EndSettings settings;
     settings.input_redirected = !platform::stdin_is_console();

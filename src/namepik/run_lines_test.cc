@@ -187,11 +187,12 @@ TEST_F(RunLines, ListFileAndScreenTextAroundTheFullBufferEdge) {
     }
 }
 
-// Tabs and the other slow bytes that lines from the marks may hold, before,
-// inside and after a name, and with no name at all, in rows between tabs as
-// tools and spreadsheets write them: the list file and the screen text,
-// redirected and drawn in frames, as when every line is taken one by one.
-TEST_F(RunLines, SlowBytesAroundNamesWhereverTheReadsEnd) {
+// Tabs and the other bytes below 1Bh that lines from the marks may hold,
+// before, inside and after a name, and with no name at all, in rows
+// between tabs as tools and spreadsheets write them: the list file and
+// the screen text, redirected and drawn in frames, as when every line is
+// taken one by one.
+TEST_F(RunLines, LowBytesAroundNamesWhereverTheReadsEnd) {
     const std::string rows[] = {
         "A.TXT\t1024\t1993-01-02", "x.c\t12\t1993-01-02", "\tLEAD.TXT\t1", "IN\tSIDE.TXT", "TAB.\t\tX",
         "ABCDEFGH.TX\t", "Name\tSize\tDate", "12 files\t3 bytes", "C:\\DOS\\FORMAT.COM\t12",
@@ -218,10 +219,10 @@ TEST_F(RunLines, SlowBytesAroundNamesWhereverTheReadsEnd) {
     }
 }
 
-// On screens that draw frames, names kept aside by the loop over a read
+// On screens that draw frames, names held back by the loop over a read
 // buffer and names shown one by one give the same frame at every point a
 // frame is drawn, and the same screen at the end: random listings with
-// names holding bytes that act (which the loop leaves to the line-by-line
+// names holding control bytes (which the loop leaves to the line-by-line
 // way), names around a full read buffer's edge, and screens where a name
 // just fits the row, is too wide for it, or the region is short.
 TEST_F(RunLines, FramesWhereverTheReadsEnd) {

@@ -68,11 +68,11 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     screen::show_line(run.screen, name);
 }
 
-// Whether show_line would keep every name of glyphs alone aside: a
+// Whether show_line would hold back every name of glyphs alone: a
 // kept name is at most kLongestName wide.
-bool takes_names_aside(const screen::Screen& screen) {
-    static_assert(kLongestName <= screen::kLinesAsideBlock && channels::kBlank == screen::kFirstGlyphByte);
-    return screen::takes_line_blocks_aside(screen);
+bool takes_names_held_back(const screen::Screen& screen) {
+    static_assert(kLongestName <= screen::kHeldLinesBlock && channels::kBlank == screen::kFirstGlyphByte);
+    return screen::takes_line_blocks_held_back(screen);
 }
 
 // The names put by one call, each counted.
@@ -119,33 +119,33 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
     }
 }
 
-// The same on a screen that draws frames, where show_line would keep each
-// name aside: the names go to the list file's buffer as above, then aside
-// together. Only as many at once as the screen's draw pace allows, the
-// last of them when the output is next told operations are done, so that
+// The same on a screen that draws frames, where show_line would hold back
+// each name: the names go to the list file's buffer as above, then are
+// held back together. Only as many at once as the screen's draw pace
+// allows, the last of them at the output's next moment to draw, so that
 // a frame drawn then finds the count, the list file's place and the lines
 // as keeping each name on its own leaves them. A name holding a control
 // byte is kept the general way, by show_line.
-[[gnu::noinline]] void keep_names_aside(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
+[[gnu::noinline]] void hold_names_back(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
     std::array<std::uint8_t, screen::kMostNamesBeforeDraw> lengths;
     for (;;) {
-        if (!takes_names_aside(screen) || !channels::takes_short_line(list)) return;
+        if (!takes_names_held_back(screen) || !channels::takes_short_line(list)) return;
         const std::size_t names_asked = screen::names_before_draw(screen);
         const channels::ShortLinesPut put =
             put_names(run, list, lines, {SIZE_MAX, names_asked, lengths.data()});
         // The last name, when it runs past the list buffer, is shown once
         // the full buffer is written out.
         const std::size_t shown_first = put.kept - (put.over_edge != 0 ? 1 : 0);
-        screen::keep_lines_aside(screen, put.names.data(), lengths.data(), shown_first);
+        screen::hold_lines_back(screen, put.names.data(), lengths.data(), shown_first);
         if (put.over_edge != 0) {
             finish_name_over_edge(run, list, put, [&](core::TextView last) {
-                screen::keep_line_aside(screen, core::first_chars(last, lengths[shown_first]));
+                screen::hold_line_back(screen, core::first_chars(last, lengths[shown_first]));
             });
             continue;
         }
-        if (!put.held.empty()) {
-            keep_name(run, list, put.held);
+        if (!put.with_control_byte.empty()) {
+            keep_name(run, list, put.with_control_byte);
             continue;
         }
         if (put.kept != names_asked) return;
@@ -159,7 +159,7 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
 void keep_buffered_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     channels::BufferedLine line;
     for (;;) {
-        if (takes_names_aside(run.screen)) keep_names_aside(run, list, lines);
+        if (takes_names_held_back(run.screen)) hold_names_back(run, list, lines);
         else keep_plain_names(run, list, lines);
         if (!channels::next_buffered_line(lines, line)) return;
         if (std::size_t length = kept_name_length(line.text.size(), line.period))

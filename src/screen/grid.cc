@@ -187,7 +187,7 @@ void move_left(Screen& screen) {
 }  // namespace
 
 void put_byte(Screen& screen, std::uint8_t byte) {
-    if (!is_acting_byte(byte)) {
+    if (!is_control_byte(byte)) {
         put_glyph(screen, byte);
         return;
     }
@@ -234,7 +234,7 @@ void put_text(Screen& screen, core::TextView text) {
             std::size_t run = 0;
             for (; run < limit; ++run) {
                 auto byte = static_cast<std::uint8_t>(text[at + run]);
-                if (is_acting_byte(byte)) break;
+                if (is_control_byte(byte)) break;
                 store_cell(cells + run, Cell{byte, attribute});
             }
             if (run > 0) {

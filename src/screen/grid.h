@@ -12,7 +12,7 @@
 namespace screen {
 
 // Tells whether a byte is a control byte, obeyed instead of shown.
-constexpr bool is_acting_byte(std::uint8_t byte) {
+constexpr bool is_control_byte(std::uint8_t byte) {
     // The mask holds one bit each for 07h, 09h to 0Dh and 1Ch to 1Fh.
     return byte < 0x20 && ((0xf0003e80u >> byte) & 1u) != 0;
 }

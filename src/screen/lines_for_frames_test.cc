@@ -1,7 +1,7 @@
-// Lines kept aside for the frames: a screen that keeps them and puts them
-// in only when a frame or another operation needs the cells must hold, at
-// each of those moments, exactly the cells of a screen that put every line
-// in as it came.
+// Lines held back for the frames: a screen that holds them back and puts
+// them in only when a frame or another operation needs the cells must
+// hold, at each of those moments, exactly the cells of a screen that put
+// every line in as it came.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,15 +18,15 @@ namespace {
 
 using testing::lay_out_scan_screen;
 
-// The model alone, as the terminal's model keeps it: lines kept aside,
+// The model alone, as the terminal's model keeps it: lines held back,
 // and a frame due when a test says so. Every frame must find them in.
 bool frame_is_due = false;
 int frames = 0;
-std::uint64_t lines_aside_at_frames = 0;
+std::uint64_t lines_held_at_frames = 0;
 
 void count_frame(Screen& screen) {
     ++frames;
-    lines_aside_at_frames += screen.lines_to_show.count;
+    lines_held_at_frames += screen.lines_to_show.count;
 }
 bool is_frame_due(Screen&) { return frame_is_due; }
 
@@ -86,13 +86,13 @@ protected:
     void SetUp() override {
         frame_is_due = false;
         frames = 0;
-        lines_aside_at_frames = 0;
+        lines_held_at_frames = 0;
     }
     const Output output_ = frames_output();
 };
 
 // Random names and every other operation among them, at every count of
-// lines kept aside from one to several times the region's height, on the
+// lines held back from one to several times the region's height, on the
 // scan's screen and on short and narrow ones: after each step that needs
 // the cells (a flush here) both screens are the same.
 TEST_F(LinesForFrames, EveryMomentThatNeedsTheCellsFindsThemAsLineByLine) {
@@ -101,10 +101,10 @@ TEST_F(LinesForFrames, EveryMomentThatNeedsTheCellsFindsThemAsLineByLine) {
     } sizes[] = {{25, 80}, {5, 80}, {25, 10}, {2, 80}, {3, 4}};
     for (Size size : sizes) {
         SCOPED_TRACE(::testing::Message() << size.rows << " by " << size.columns);
-        Screen kept, plain;
-        start(kept, &output_, size.rows, size.columns);
+        Screen held, plain;
+        start(held, &output_, size.rows, size.columns);
         start(plain, &kMemoryOutput, size.rows, size.columns);
-        for (Screen* screen : {&kept, &plain}) lay_out_scan_screen(*screen);
+        for (Screen* screen : {&held, &plain}) lay_out_scan_screen(*screen);
         unsigned seed = 5;
         auto next = [&seed](unsigned below) {
             seed = seed * 1103515245u + 12345u;
@@ -118,50 +118,50 @@ TEST_F(LinesForFrames, EveryMomentThatNeedsTheCellsFindsThemAsLineByLine) {
             const int number = static_cast<int>(next(90));
             switch (next(40)) {
             case 0:
-                for (Screen* screen : {&kept, &plain}) show_text(*screen, text);
+                for (Screen* screen : {&held, &plain}) show_text(*screen, text);
                 break;
             case 1:
-                for (Screen* screen : {&kept, &plain}) set_colours(*screen, number % 16, 1);
+                for (Screen* screen : {&held, &plain}) set_colours(*screen, number % 16, 1);
                 break;
             case 2:
-                for (Screen* screen : {&kept, &plain}) tab_to_column(*screen, number);
+                for (Screen* screen : {&held, &plain}) tab_to_column(*screen, number);
                 break;
             case 3:
-                for (Screen* screen : {&kept, &plain}) set_text_region(*screen, 1 + number % 2, size.rows);
+                for (Screen* screen : {&held, &plain}) set_text_region(*screen, 1 + number % 2, size.rows);
                 break;
             default:
-                for (Screen* screen : {&kept, &plain}) show_line(*screen, text);
+                for (Screen* screen : {&held, &plain}) show_line(*screen, text);
                 break;
             }
             if (next(20) == 0) {
-                flush_screen(kept);
-                ASSERT_TRUE(snapshot(kept) == snapshot(plain))
-                    << "step " << step << "\n" << differences(snapshot(kept), snapshot(plain));
+                flush_screen(held);
+                ASSERT_TRUE(snapshot(held) == snapshot(plain))
+                    << "step " << step << "\n" << differences(snapshot(held), snapshot(plain));
             }
         }
-        flush_screen(kept);
-        EXPECT_TRUE(snapshot(kept) == snapshot(plain)) << differences(snapshot(kept), snapshot(plain));
+        flush_screen(held);
+        EXPECT_TRUE(snapshot(held) == snapshot(plain)) << differences(snapshot(held), snapshot(plain));
     }
 }
 
-// Lines kept aside in blocks, as many at a time as come before the output
-// is next told, against the same lines shown one by one: on the scan's
+// Lines held back in blocks, as many at a time as come before the output's
+// next moment to draw, against the same lines shown one by one: on the scan's
 // screen, a short one whose slots go round within a block, and one just
 // as wide as a block, the frames come at the same lines and find the same
 // cells, and so does every flush between them.
-TEST_F(LinesForFrames, LinesKeptAsideInBlocksAreTheLinesShownOneByOne) {
+TEST_F(LinesForFrames, LinesHeldBackInBlocksAreTheLinesShownOneByOne) {
     struct Size {
         int rows, columns;
-    } sizes[] = {{25, 80}, {7, 80}, {25, static_cast<int>(kLinesAsideBlock)}};
+    } sizes[] = {{25, 80}, {7, 80}, {25, static_cast<int>(kHeldLinesBlock)}};
     for (Size size : sizes) {
         SCOPED_TRACE(::testing::Message() << size.rows << " by " << size.columns);
         Screen blocks, one_by_one;
         start(blocks, &output_, size.rows, size.columns);
         start(one_by_one, &output_, size.rows, size.columns);
         for (Screen* screen : {&blocks, &one_by_one}) lay_out_scan_screen(*screen);
-        // Lines go aside once the print position has reached the region's
-        // bottom row.
-        for (int line = 0; line < size.rows && !takes_line_blocks_aside(blocks); ++line)
+        // Lines are held back once the print position has reached the
+        // region's bottom row.
+        for (int line = 0; line < size.rows && !takes_line_blocks_held_back(blocks); ++line)
             for (Screen* screen : {&blocks, &one_by_one}) show_line(*screen, "FIRST.TXT");
         frame_is_due = true;
         unsigned seed = 11;
@@ -170,8 +170,8 @@ TEST_F(LinesForFrames, LinesKeptAsideInBlocksAreTheLinesShownOneByOne) {
             return (seed >> 16) % below;
         };
         for (int step = 0; step < 400; ++step) {
-            ASSERT_TRUE(takes_line_blocks_aside(blocks));
-            const auto most = static_cast<unsigned>((blocks.operations_until_told + 1) / 2);
+            ASSERT_TRUE(takes_line_blocks_held_back(blocks));
+            const auto most = static_cast<unsigned>((blocks.operations_until_draw + 1) / 2);
             const std::size_t count = 1 + next(most);
             std::string texts;
             std::vector<std::uint8_t> lengths;
@@ -181,19 +181,19 @@ TEST_F(LinesForFrames, LinesKeptAsideInBlocksAreTheLinesShownOneByOne) {
                 lengths.push_back(static_cast<std::uint8_t>(name.size()));
                 show_line(one_by_one, name);
             }
-            texts += std::string(kLinesAsideBlock, ' ');  // readable past the last line
+            texts += std::string(kHeldLinesBlock, ' ');  // readable past the last line
             const int frames_before = frames;
-            keep_lines_aside(blocks, texts.data(), lengths.data(), count);
+            hold_lines_back(blocks, texts.data(), lengths.data(), count);
             const int frames_of_blocks = frames - frames_before;
             if (next(10) == 0) {
                 for (Screen* screen : {&blocks, &one_by_one}) flush_screen(*screen);
                 ASSERT_TRUE(snapshot(blocks) == snapshot(one_by_one))
                     << "step " << step << "\n" << differences(snapshot(blocks), snapshot(one_by_one));
             }
-            ASSERT_EQ(blocks.operations_until_told, one_by_one.operations_until_told) << "step " << step;
+            ASSERT_EQ(blocks.operations_until_draw, one_by_one.operations_until_draw) << "step " << step;
             ASSERT_LE(frames_of_blocks, 1) << "step " << step;
         }
-        EXPECT_EQ(lines_aside_at_frames, 0u);
+        EXPECT_EQ(lines_held_at_frames, 0u);
         for (Screen* screen : {&blocks, &one_by_one}) flush_screen(*screen);
         EXPECT_TRUE(snapshot(blocks) == snapshot(one_by_one)) << differences(snapshot(blocks), snapshot(one_by_one));
     }
@@ -202,24 +202,24 @@ TEST_F(LinesForFrames, LinesKeptAsideInBlocksAreTheLinesShownOneByOne) {
 // The lines wait while no frame is due, however many go by; a frame finds
 // them in the cells, and then shows the last lines of all of them.
 TEST_F(LinesForFrames, LinesWaitUntilAFrameIsDue) {
-    Screen kept, plain;
-    start(kept, &output_);
+    Screen held, plain;
+    start(held, &output_);
     start(plain, &kMemoryOutput);
-    for (Screen* screen : {&kept, &plain}) lay_out_scan_screen(*screen);
+    for (Screen* screen : {&held, &plain}) lay_out_scan_screen(*screen);
     for (int line = 0; line < 10000; ++line)
-        for (Screen* screen : {&kept, &plain}) show_line(*screen, "NAME" + std::to_string(line) + ".TXT");
+        for (Screen* screen : {&held, &plain}) show_line(*screen, "NAME" + std::to_string(line) + ".TXT");
     int frames_before = frames;
-    EXPECT_GT(kept.lines_to_show.count, 9900u);  // all but those that took the print position to the bottom row
+    EXPECT_GT(held.lines_to_show.count, 9900u);  // all but those that took the print position to the bottom row
     frame_is_due = true;
-    // More than the output is told at once.
-    static_assert(2 * 300 > kOperationsPerTelling);
+    // More than one draw pace's worth at once.
+    static_assert(2 * 300 > kOperationsPerDraw);
     for (int line = 0; line < 300; ++line)
-        for (Screen* screen : {&kept, &plain}) show_line(*screen, "LAST" + std::to_string(line) + ".TXT");
+        for (Screen* screen : {&held, &plain}) show_line(*screen, "LAST" + std::to_string(line) + ".TXT");
     EXPECT_GT(frames, frames_before);
-    EXPECT_EQ(lines_aside_at_frames, 0u);
-    flush_screen(kept);
-    EXPECT_TRUE(snapshot(kept) == snapshot(plain)) << differences(snapshot(kept), snapshot(plain));
-    EXPECT_EQ(testing::row_text(kept, 24), "LAST299.TXT");
+    EXPECT_EQ(lines_held_at_frames, 0u);
+    flush_screen(held);
+    EXPECT_TRUE(snapshot(held) == snapshot(plain)) << differences(snapshot(held), snapshot(plain));
+    EXPECT_EQ(testing::row_text(held, 24), "LAST299.TXT");
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ int tab_target(const Screen& screen, int n) {
 }  // namespace
 
 void end_operation(Screen& screen) {
-    if (--screen.operations_until_told > 0) return;
-    screen.operations_until_told = kOperationsPerTelling;
+    if (--screen.operations_until_draw > 0) return;
+    screen.operations_until_draw = kOperationsPerDraw;
     screen.output->operation_done(screen);
 }
 
@@ -90,8 +90,8 @@ namespace {
 // What a text and a line end do to the operation count, the drawing
 // included: once the output would draw, the lines go in first.
 void count_operation_for_frames(Screen& screen) {
-    if (--screen.operations_until_told > 0) return;
-    screen.operations_until_told = kOperationsPerTelling;
+    if (--screen.operations_until_draw > 0) return;
+    screen.operations_until_draw = kOperationsPerDraw;
     if (!screen.output->frame_due(screen)) return;
     settle_lines(screen);
     screen.output->operation_done(screen);
@@ -101,9 +101,9 @@ void count_operation_for_frames(Screen& screen) {
 
 namespace {
 
-// The first line kept aside since the cells were last settled starts the
+// The first line held back since the cells were last settled starts the
 // slots over, one for each row of the region above its bottom.
-void start_lines_aside(Screen& screen) {
+void start_lines_held_back(Screen& screen) {
     Screen::LinesToShow& lines = screen.lines_to_show;
     if (lines.count != 0) return;
     lines.slots = screen.region_bottom - screen.region_top;
@@ -114,9 +114,9 @@ void start_lines_aside(Screen& screen) {
 
 }  // namespace
 
-void keep_line_aside(Screen& screen, core::TextView text) {
+void hold_line_back(Screen& screen, core::TextView text) {
     Screen::LinesToShow& lines = screen.lines_to_show;
-    start_lines_aside(screen);
+    start_lines_held_back(screen);
     char* slot = lines.texts.data() + static_cast<std::size_t>(lines.next) * static_cast<std::size_t>(screen.columns);
     if (core::is_short_text(text.size())) core::copy_short_text(slot, text);
     else std::memcpy(slot, text.data(), text.size());
@@ -130,17 +130,17 @@ void keep_line_aside(Screen& screen, core::TextView text) {
 
 // The lines before the last one only go into their slots, each copied as
 // a block of the same size, and their operations counted all at once.
-void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count) {
+void hold_lines_back(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count) {
     if (count == 0) return;
     if (count > 1) {
         Screen::LinesToShow& lines = screen.lines_to_show;
-        start_lines_aside(screen);
+        start_lines_held_back(screen);
         const auto columns = static_cast<std::size_t>(screen.columns);
         char* const slots = lines.texts.data();
         int* const slot_lengths = lines.lengths.data();
         int next = lines.next;
         for (std::size_t line = 0; line + 1 < count; ++line) {
-            std::memcpy(slots + static_cast<std::size_t>(next) * columns, texts, kLinesAsideBlock);
+            std::memcpy(slots + static_cast<std::size_t>(next) * columns, texts, kHeldLinesBlock);
             slot_lengths[next] = lengths[line];
             next = next + 1 == lines.slots ? 0 : next + 1;
             texts += lengths[line] + 2u;
@@ -148,9 +148,9 @@ void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* len
         lines.next = next;
         lines.count += count - 1;
         screen.cursor_hidden = true;
-        screen.operations_until_told -= 2 * static_cast<int>(count - 1);
+        screen.operations_until_draw -= 2 * static_cast<int>(count - 1);
     }
-    keep_line_aside(screen, core::TextView(texts, lengths[count - 1]));
+    hold_line_back(screen, core::TextView(texts, lengths[count - 1]));
 }
 
 void model_tab_to_column(Screen& screen, int column) {

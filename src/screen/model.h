@@ -15,27 +15,28 @@ namespace screen {
 // hide the cursor until the end.
 void begin_operation(Screen& screen, bool hides_cursor);
 
-// Ends every screen operation on the model. The output may draw once per
-// this many operations: at millions of names a second that is still many
-// times per drawing interval, and its clock is not read for every name.
-inline constexpr int kOperationsPerTelling = 256;
+// Ends every screen operation on the model. The output gets a moment to
+// draw once per this many operations (the draw pace): at millions of names
+// a second that is still many times per drawing interval, and its clock is
+// not read for every name.
+inline constexpr int kOperationsPerDraw = 256;
 void end_operation(Screen& screen);
 
 void model_show_text(Screen& screen, core::TextView text);
 void model_end_line(Screen& screen);
 void model_show_line(Screen& screen, core::TextView text);
-// Holds a line of glyphs aside, shown from the region's bottom row, first
+// Holds back a line of glyphs, shown from the region's bottom row, first
 // column, for an output that draws frames (terminal_show_line). Its text
 // and line end count as two operations, so frames go on being drawn between.
-void keep_line_aside(Screen& screen, core::TextView text);
-// Holds aside `count` lines that follow one another in `texts`, each of at
-// most kLinesAsideBlock bytes with its CR LF after it. That many bytes from
-// each must be readable, and the rows are at least that wide. The output
-// hears of the operations at the last line at the earliest, so the caller
+void hold_line_back(Screen& screen, core::TextView text);
+// Holds back `count` lines that follow one another in `texts`, each of at
+// most kHeldLinesBlock bytes with its CR LF after it. That many bytes from
+// each must be readable, and the rows are at least that wide. The output's
+// next moment to draw comes at the last line at the earliest, so the caller
 // passes no more lines than would reach the draw pace one by one.
-inline constexpr std::size_t kLinesAsideBlock = 12;
-void keep_lines_aside(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count);
-// Puts the lines held aside into the cells; every operation on the model,
+inline constexpr std::size_t kHeldLinesBlock = 12;
+void hold_lines_back(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count);
+// Puts the lines held back into the cells; every operation on the model,
 // every flush and every change of the terminal does this first.
 void settle_lines(Screen& screen);
 void model_tab_to_column(Screen& screen, int column);

@@ -147,8 +147,8 @@ void start_stream_on_terminal(Screen& screen, const std::string& charset) {
     stream.glyphs = std::make_unique<GlyphSet>(make_glyph_set(charset, ""));
     // The terminal obeys only the bytes that move its cursor as the stream
     // means them, and rings for BEL; every other byte is shown as its glyph.
-    for (char acting : {'\r', '\n', '\b', '\t', '\a'})
-        stream.glyphs->codes[static_cast<std::uint8_t>(acting)] = GlyphCode{{acting, 0, 0}, 1, false};
+    for (char control : {'\r', '\n', '\b', '\t', '\a'})
+        stream.glyphs->codes[static_cast<std::uint8_t>(control)] = GlyphCode{{control, 0, 0}, 1, false};
     stream.shown.reserve(kRedirectedBufferBytes);
 }
 

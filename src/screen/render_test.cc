@@ -64,7 +64,7 @@ protected:
 
     void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
-    // The terminal is resized, and the screen told.
+    // The terminal is resized, and the screen learns of it.
     void resize(int rows, int columns) {
         take_output();
         vterm_set_size(vt_, rows, columns);
@@ -252,7 +252,7 @@ TEST_F(Rendered, DrawingGoesOutWhileNamesGoByWithoutAFlush) {
     lay_out_scan_screen(screen_);
     flush();
     // Longer than the drawing interval, then names enough for the renderer
-    // to be told more than once that it may draw.
+    // to get more than one moment to draw.
     usleep(100 * 1000);
     for (int i = 1; i <= 200; ++i) show_line(screen_, "NAME" + std::to_string(i));
     std::string out = take_output();
@@ -262,7 +262,7 @@ TEST_F(Rendered, DrawingGoesOutWhileNamesGoByWithoutAFlush) {
 }
 
 // The pace: right after a write, names that go by faster than the drawing
-// interval are gathered, not written as the renderer is told of them.
+// interval are gathered, not written as they reach the renderer.
 TEST_F(Rendered, NoDrawingGoesOutSoonerThanTheIntervalAfterTheLast) {
     start(25);
     lay_out_scan_screen(screen_);

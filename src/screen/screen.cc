@@ -65,7 +65,7 @@ void start_screen_from(Screen& screen, const ScreenStart& found, const TerminalC
     screen.cursor_hidden = false;
     screen.ended = false;
     screen.bells_rung = 0;
-    screen.operations_until_told = 1;
+    screen.operations_until_draw = 1;
     screen.lines_to_show = Screen::LinesToShow{};
     if (screen.row == screen.rows) {
         screen.row = screen.rows - 1;

@@ -227,7 +227,7 @@ struct Screen {
     bool key_wait = false;
     std::string key_prompt;
     int bells_rung = 0;
-    int operations_until_told = 1;  // until the output is told operations are done
+    int operations_until_draw = 1;  // until the output's next moment to draw (the draw pace)
 
     // Lines shown on the region's bottom row, each scrolling the region,
     // that are not in the cells yet (model.cc): on a terminal only a frame

@@ -225,8 +225,8 @@ TEST(ScreenScroll, ScrollsOfAnotherRegionAfterManyScrollsKeepEveryRow) {
 }
 
 // Blanking reaches only as far as a row was written since its last blank.
-// Random work on two screens, one of which is told before every operation
-// that all of every row may have been written: every cell, its attribute
+// Random work on two screens, on one of which every row is marked as
+// perhaps written in full before every operation: every cell, its attribute
 // and whether the program set it must come out the same on both.
 TEST(ScreenScroll, BlankingOnlyTheWrittenCellsGivesTheSameGrid) {
     for (int columns : {80, 10}) {

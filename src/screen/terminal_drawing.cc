@@ -421,35 +421,35 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
 
 namespace {
 
-bool has_acting_byte(core::TextView text) {
+bool has_control_byte(core::TextView text) {
     // Control bytes all lie below 20h, which names seldom hold.
     if (core::is_short_text(text.size()) && !core::short_text_has_byte_below(text, kFirstGlyphByte)) return false;
-    return std::any_of(text.begin(), text.end(), [](char byte) { return is_acting_byte(static_cast<std::uint8_t>(byte)); });
+    return std::any_of(text.begin(), text.end(), [](char byte) { return is_control_byte(static_cast<std::uint8_t>(byte)); });
 }
 
 }  // namespace
 
-bool takes_lines_aside(const Screen& screen) {
+bool takes_lines_held_back(const Screen& screen) {
     return screen.output->show_line == terminal_show_line && screen.used && screen.row == screen.region_bottom &&
            screen.column == 1 && screen.region_top < screen.region_bottom;
 }
 
-bool takes_line_blocks_aside(const Screen& screen) {
-    return takes_lines_aside(screen) && screen.columns >= static_cast<int>(kLinesAsideBlock);
+bool takes_line_blocks_held_back(const Screen& screen) {
+    return takes_lines_held_back(screen) && screen.columns >= static_cast<int>(kHeldLinesBlock);
 }
 
 void terminal_show_line(Screen& screen, core::TextView text) {
     // A line ends on the bottom row by scrolling the region, and one from
     // the first column that fits in the row needs no more than its glyphs.
-    if (takes_lines_aside(screen) && text.size() <= static_cast<std::size_t>(screen.columns) && !has_acting_byte(text))
-        keep_line_aside(screen, text);
+    if (takes_lines_held_back(screen) && text.size() <= static_cast<std::size_t>(screen.columns) && !has_control_byte(text))
+        hold_line_back(screen, text);
     else
         model_show_line(screen, text);
 }
 
 std::size_t names_before_draw(const Screen& screen) {
     return static_cast<std::size_t>(
-        std::clamp<int>((screen.operations_until_told + 1) / 2, 1, static_cast<int>(kMostNamesBeforeDraw)));
+        std::clamp<int>((screen.operations_until_draw + 1) / 2, 1, static_cast<int>(kMostNamesBeforeDraw)));
 }
 
 }  // namespace screen

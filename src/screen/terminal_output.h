@@ -16,23 +16,23 @@
 namespace screen {
 
 // The terminal output's show_line: a line of glyphs shown from the bottom
-// row's first column, as every name of a scan is, is kept aside until a
-// frame or another operation needs the cells (keep_line_aside).
+// row's first column, as every name of a scan is, is held back until a
+// frame or another operation needs the cells (hold_line_back).
 void terminal_show_line(Screen& screen, core::TextView text);
-// Whether a line would be kept aside, were it of glyphs alone and no
+// Whether a line would be held back, were it of glyphs alone and no
 // wider than the screen: the output draws frames and the print position
 // is at the region's bottom row, first column, after the first operation.
-bool takes_lines_aside(const Screen& screen);
-// Whether keep_lines_aside may be given lines now: they would be kept
-// aside, and the rows are as wide as its blocks.
-bool takes_line_blocks_aside(const Screen& screen);
+bool takes_lines_held_back(const Screen& screen);
+// Whether hold_lines_back may be given lines now: they would be held
+// back, and the rows are as wide as its blocks.
+bool takes_line_blocks_held_back(const Screen& screen);
 
-// The draw pace for a scan's names kept aside together: how many may be
-// given to keep_lines_aside now, those up to the next time the output is
-// told operations are done (two for each name), that one included; never
+// The draw pace for a scan's names held back together: how many may be
+// given to hold_lines_back now, those up to the output's next moment to
+// draw (two operations for each name), that one included; never
 // more than kMostNamesBeforeDraw. A name holding a byte below
 // kFirstGlyphByte is shown by show_line instead.
-inline constexpr std::size_t kMostNamesBeforeDraw = kOperationsPerTelling / 2 + 1;
+inline constexpr std::size_t kMostNamesBeforeDraw = kOperationsPerDraw / 2 + 1;
 inline constexpr unsigned kFirstGlyphByte = 0x20;
 std::size_t names_before_draw(const Screen& screen);
 

@@ -12,7 +12,7 @@ namespace e2e {
 // On a terminal that is drawn on (its entry places the cursor and sets a
 // scrolling region), the capability strings of its entry, each
 // parameterised one with every parameter the screen can need; on one that
-// gets the plain stream, the bytes that act there (CR, LF, BS, HT, BEL).
+// gets the plain stream, the control bytes it obeys (CR, LF, BS, HT, BEL).
 struct Controls {
     bool drawn = false;
     std::set<std::string> allowed;

@@ -24,8 +24,8 @@ State& state() {
     return s;
 }
 
-// The rule that acts on this try, if any.
-Rule* acting_rule(const char* name, int fd, const char* path) {
+// The rule that applies to this try, if any.
+Rule* rule_for_try(const char* name, int fd, const char* path) {
     if (state().before_try) state().before_try(name, fd);
     for (Rule& rule : state().rules) {
         if (!rule.name.empty() && rule.name != name) continue;
@@ -58,7 +58,7 @@ platform::SysResult record(const char* name, int fd, const char* path, std::size
 // Makes the real try unless a rule fails it.
 template <typename Try>
 platform::SysResult guarded(const char* name, int fd, const char* path, Try try_once) {
-    if (Rule* rule = acting_rule(name, fd, path); rule && rule->error != 0)
+    if (Rule* rule = rule_for_try(name, fd, path); rule && rule->error != 0)
         return record(name, fd, path, 0, {-1, rule->error});
     return record(name, fd, path, 0, try_once());
 }
@@ -66,7 +66,7 @@ platform::SysResult guarded(const char* name, int fd, const char* path, Try try_
 // Reads and writes may also be cut short by a rule.
 template <typename Try>
 platform::SysResult sized(const char* name, int fd, std::size_t size, Try try_once) {
-    Rule* rule = acting_rule(name, fd, nullptr);
+    Rule* rule = rule_for_try(name, fd, nullptr);
     if (rule && rule->error != 0) return record(name, fd, nullptr, size, {-1, rule->error});
     std::size_t pass = size;
     if (rule && rule->limit_size >= 0) pass = std::min(size, static_cast<std::size_t>(rule->limit_size));
@@ -126,7 +126,7 @@ using fake_sys::sized;
 // Linux lets the descriptor go whatever close reports; so does a failed
 // close here, or tests would see descriptors that the program cannot leave.
 SysResult close(int fd) {
-    fake_sys::Rule* rule = fake_sys::acting_rule("close", fd, nullptr);
+    fake_sys::Rule* rule = fake_sys::rule_for_try("close", fd, nullptr);
     SysResult closed = os::close(fd);
     if (rule && rule->error != 0 && closed.value >= 0) closed = {-1, rule->error};
     return fake_sys::record("close", fd, nullptr, 0, closed);
@@ -139,7 +139,7 @@ SysResult write(int fd, const void* buffer, std::size_t size) {
 }
 // A listing may be cut short too: limit_size is then the most names it gives.
 SysResult list_directory(const char* path, std::vector<std::string>* names) {
-    fake_sys::Rule* rule = fake_sys::acting_rule("list_directory", -1, path);
+    fake_sys::Rule* rule = fake_sys::rule_for_try("list_directory", -1, path);
     if (rule && rule->error != 0) return fake_sys::record("list_directory", -1, path, 0, {-1, rule->error});
     SysResult listed = os::list_directory(path, names);
     if (rule && rule->limit_size >= 0 && listed.value > rule->limit_size) {
@@ -154,7 +154,7 @@ SysResult lock_whole_file(int fd) {
 }
 // A pause may be cut short too: limit_size is then its longest, in ms.
 SysResult sleep(struct timespec* pause) {
-    fake_sys::Rule* rule = fake_sys::acting_rule("sleep", -1, nullptr);
+    fake_sys::Rule* rule = fake_sys::rule_for_try("sleep", -1, nullptr);
     if (rule && rule->error != 0) return fake_sys::record("sleep", -1, nullptr, 0, {-1, rule->error});
     if (rule && rule->limit_size >= 0 && pause->tv_sec * 1000 + pause->tv_nsec / 1000000 > rule->limit_size) {
         pause->tv_sec = static_cast<time_t>(rule->limit_size / 1000);
