@@ -55,8 +55,14 @@ void read_key(Console& console, bool answer_here) {
         }
         if (!answer_here || !console.answer_due || !console.answer.within_answer()) {
             sys_wait_for_input(STDIN_FILENO);
-        } else if (sys_poll_readable(STDIN_FILENO, static_cast<int>(left)).value != 1) {
-            continue;
+        } else {
+            SysResult ready = sys_poll_readable(STDIN_FILENO, static_cast<int>(left));
+            if (ready.value < 0) {
+                // The rest cannot be waited for: what was held is the key.
+                console.answer_due = false;
+                return;
+            }
+            if (ready.value != 1) continue;
         }
         if (sys_read(STDIN_FILENO, &key, 1).value != 1) return;
         if (!answer_here || !console.answer_due) return;
