@@ -175,6 +175,12 @@ int main(int argc, char** argv) {
     if (listing.empty()) write_listing(source, lines);
     else if (symlink(listing.c_str(), source.c_str()) != 0) return 2;
 
+    // The scratch folder goes whichever way the bench ends.
+    auto remove_scratch = [&] {
+        unlink((dir + "/BADFILES.LST").c_str());
+        unlink(source.c_str());
+        rmdir(dir.c_str());
+    };
     std::vector<RunResult> terminal, redirected;
     run_redirected(binary, dir);  // the listing into the page cache
     if (!only.empty()) {
@@ -182,6 +188,7 @@ int main(int argc, char** argv) {
             if (only == "terminal") run_on_terminal(binary, dir);
             else run_redirected(binary, dir);
         }
+        remove_scratch();
         return 0;
     }
     for (int pair = 0; pair < pairs; ++pair) {
@@ -241,9 +248,6 @@ int main(int argc, char** argv) {
                 static_cast<long long>(text.st_size), to_file.writes - list_writes,
                 (static_cast<long long>(text.st_size) - console_bytes) / 65536 + 16 + console_bytes);
     unlink(text_file.c_str());
-
-    unlink((dir + "/BADFILES.LST").c_str());
-    unlink(source.c_str());
-    rmdir(dir.c_str());
+    remove_scratch();
     return 0;
 }
