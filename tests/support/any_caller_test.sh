@@ -8,7 +8,8 @@
 set -euo pipefail
 . "$(dirname "$0")/scratch.sh"
 elsewhere=$scratch_parent/a-folder-of-long-names
-mkdir "$elsewhere"
+# Open to user nobody whatever the umask, as every scratch parent is.
+mkdir -m 0755 "$elsewhere"
 # Where user nobody reaches the caller's TMPDIR, the tests whose child runs
 # as nobody must run here too, whatever umask this script was started with.
 nobody_reaches=no
