@@ -8,13 +8,28 @@
 set -euo pipefail
 . "$(dirname "$0")/scratch.sh"
 elsewhere=$scratch_parent/a-folder-of-long-names
-mkdir "$elsewhere"
+# Open to user nobody whatever the umask, as every scratch parent is.
+mkdir -m 0755 "$elsewhere"
+# Where user nobody reaches the caller's TMPDIR, the tests whose child runs
+# as nobody must run here too, whatever umask this script was started with.
+nobody_reaches=no
+if [ "$(id -u)" -eq 0 ] &&
+   setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$scratch_parent" 2>/dev/null; then
+  nobody_reaches=yes
+fi
 while [ $# -ge 2 ]; do
   program=$1 filter=$2
   shift 2
-  if ! (umask 077 && exec setsid -w env -i PATH=/usr/bin:/bin TMPDIR="$elsewhere" \
-          "$program" --gtest_filter="$filter" <&-); then
+  status=0
+  output=$( (umask 077 && exec setsid -w env -i PATH=/usr/bin:/bin TMPDIR="$elsewhere" \
+               "$program" --gtest_filter="$filter" <&-) 2>&1) || status=$?
+  printf '%s\n' "$output"
+  if [ "$status" -ne 0 ]; then
     echo "FAIL: $(basename "$program") --gtest_filter=$filter under a bare caller" >&2
+    exit 1
+  fi
+  if [ "$nobody_reaches" = yes ] && grep -q 'TMPDIR is closed to other users' <<<"$output"; then
+    echo "FAIL: $(basename "$program") skipped tests because $elsewhere shuts user nobody out" >&2
     exit 1
   fi
 done
