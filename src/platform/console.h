@@ -31,7 +31,7 @@ struct Console {
     CursorAnswerReader answer;  // what has come of it so far
 };
 
-// Sets how long after the query the end waits for a late cursor answer.
+// Sets how long after the query a late cursor answer is still waited for.
 inline constexpr int kCursorAnswerLimitMs = 2000;
 
 struct ConsoleSize {
@@ -58,15 +58,15 @@ void take_terminal(Console& console);
 // Returns the terminal's size, or zeros.
 ConsoleSize terminal_size(const Console& console);
 
-// Asks the terminal where its cursor is (query: its entry's u7) and waits up
-// to timeout_ms for ESC [ row ; column R, running meanwhile first. Returns
-// false when none came, leaving it due. Reads byte by byte, so that nothing
-// typed after the answer is taken.
+// Asks the terminal where its cursor is (query: its entry's u7), runs
+// meanwhile while it answers, then waits up to timeout_ms for ESC [ row ;
+// column R. Returns false when none came, leaving it due. Reads byte by byte,
+// so that nothing typed after the answer is taken.
 bool ask_cursor_position(Console& console, const std::string& query, int timeout_ms, int* row, int* column,
                          const std::function<void()>& meanwhile);
 
-// Reads and drops a due answer before the shell would read it: until
-// kCursorAnswerLimitMs after the query, byte by byte and nothing past its R.
+// Reads and drops a due answer, with any bytes before it, before the shell
+// would read it: until kCursorAnswerLimitMs after the query, nothing past its R.
 // Gives up at once on a further termination signal during an end.
 void take_late_cursor_answer(Console& console);
 

@@ -69,8 +69,8 @@ SysResult wait_until(int fd, short events, bool follows_terminal) {
 SysResult sys_open(const char* path, int flags, mode_t mode) {
     return restarting([&] { return tries::open(path, flags, mode); });
 }
-// On Linux the descriptor is gone whatever close reports, and trying again
-// could close a descriptor opened since: an interruption is no failure.
+// Closes once, counting an interruption as no failure: on Linux the descriptor
+// is gone whatever close reports, and trying again could close one opened since.
 SysResult sys_close(int fd) {
     SysResult r = tries::close(fd);
     if (r.value < 0 && r.error == EINTR) return {0, 0};
@@ -108,7 +108,8 @@ SysResult sys_getcwd(char* buffer, std::size_t size) {
     return restarting([&] { return tries::getcwd(buffer, size); });
 }
 
-// The file channels make the calls below.
+// Groups the calls the file channels need.
+
 // Starts a listing cut short by a signal again from its first name.
 SysResult sys_list_directory(const char* path, std::vector<std::string>* names) {
     return restarting([&] { return tries::list_directory(path, names); });
@@ -124,7 +125,7 @@ SysResult sys_lock_whole_file(int fd) {
 }
 SysResult sys_wait_for_input(int fd) { return wait_until(fd, POLLIN, true); }
 
-// The screen makes these.
+// Groups the calls the screen's terminal needs.
 SysResult sys_window_size(int fd, int* rows, int* columns) {
     return restarting([&] { return tries::window_size(fd, rows, columns); });
 }
@@ -132,7 +133,7 @@ SysResult sys_in_foreground(int fd) { return tries::in_foreground(fd); }
 SysResult sys_wait_for_output(int fd) { return wait_until(fd, POLLOUT, false); }
 SysResult sys_monotonic_ms() { return tries::monotonic_ms(); }
 
-// The console makes this one.
+// Pauses for ms, going on with the time left after a signal, for the key wait.
 SysResult sys_sleep_ms(int ms) {
     struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
     for (;;) {
