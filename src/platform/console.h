@@ -74,7 +74,7 @@ void take_late_cursor_answer(Console& console);
 bool cursor_answer_comes_on(const Console& console, int handle);
 
 // Puts the terminal's modes back as found, after reading a due cursor
-// answer. Safe to call twice and from an end that a signal started.
+// answer. Safe to call more than once, and from an end a signal started.
 void give_back_terminal_modes(Console& console);
 
 // Writes all the bytes to the output and returns how many went. After a

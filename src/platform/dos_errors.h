@@ -1,5 +1,5 @@
 // Turns Linux errno values, here only, into the DOS outcomes the file channels
-// know: an error code, an extended error telling sharing and lock violations
+// know: an error code, an extended error that sets sharing and lock violations
 // apart, or a critical error the program answers at once with an error number.
 #pragma once
 
