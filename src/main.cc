@@ -5,8 +5,8 @@
 
 namespace {
 
-// The answers to --help and --version are for a Linux user at a shell or a
-// pipe: plain lines ending in LF, not the DOS program's screen text.
+// Returns the usage in plain lines ending in LF: --help and --version answer
+// a Linux user at a shell or a pipe, not the DOS program's screen.
 core::Text help_text() {
     core::Text text;
     for (core::TextView line : namepik::kUsageLines) {

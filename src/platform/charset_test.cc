@@ -1,4 +1,4 @@
-// The locale's character set as the environment names it.
+// Tests the locale's character set as the environment names it.
 #include <cstdlib>
 
 #include <gtest/gtest.h>

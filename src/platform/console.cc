@@ -25,9 +25,9 @@ bool same_terminal(int one, int other) {
     return S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
 }
 
-// The cursor report comes back on the terminal itself: standard output
-// when it was opened for reading too (the usual case), else standard input
-// when that is the same terminal, else the terminal opened afresh.
+// Finds where the cursor report comes back: standard output when it is open
+// for reading too (the usual case), else standard input on the same
+// terminal, else the terminal opened afresh.
 void find_reply_handle(Console& console) {
     int out = console.output_handle;
     SysResult flags = sys_fcntl(out, F_GETFL, 0);
@@ -47,15 +47,15 @@ void find_reply_handle(Console& console) {
     }
 }
 
-// The modes while the program owns the terminal: as found, without echo.
+// Returns the modes while the program owns the terminal: as found, no echo.
 struct termios owning_modes(const Console& console) {
     struct termios modes = console.saved_modes;
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
     return modes;
 }
 
-// The modes for reading the answer, which has no line end: byte by byte,
-// without waiting.
+// Returns the modes for reading the answer, which has no line end: byte by
+// byte, without waiting.
 struct termios answer_reading_modes(const Console& console) {
     struct termios modes = owning_modes(console);
     modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
@@ -64,8 +64,8 @@ struct termios answer_reading_modes(const Console& console) {
     return modes;
 }
 
-// Reads what comes, one byte at a time, until the answer has come or the
-// deadline has passed; true when it came.
+// Reads one byte at a time until the answer has come (true) or the deadline
+// has passed.
 bool read_answer_until(Console& console, long long deadline) {
     for (;;) {
         long long left = deadline - milliseconds_now();
@@ -92,9 +92,8 @@ bool output_is_terminal(const Console& console) { return sys_isatty(console.outp
 
 void take_terminal(Console& console) {
     if (console.reply_handle < 0) find_reply_handle(console);
-    // Taken again after a stop, the modes to give back are the ones found
-    // now, unless the program's own are still in force (a stop from outside
-    // that gave nothing back).
+    // After a stop the modes found now are the ones to give back, unless the
+    // program's own are still in force (a stop from outside gave nothing back).
     if (!console.modes_changed) {
         if (sys_tcgetattr(console.output_handle, &console.saved_modes).value != 0) return;
         console.modes_saved = true;
@@ -130,7 +129,7 @@ bool ask_cursor_position(Console& console, const std::string& query, int timeout
             *row = console.answer.row;
             *column = console.answer.column;
         }
-        // Later it is read and dropped: the start takes the bottom row.
+        // A late answer is read and dropped later; the start takes the bottom row.
         console.answer_due = !answered;
     }
     struct termios modes = owning_modes(console);

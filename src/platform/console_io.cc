@@ -13,11 +13,9 @@ namespace {
 
 constexpr int kKeyPauseMs = 200;
 
-// Puts the modes of standard input back when the key wait ends, also when a
-// termination signal ends it: standard input may be a terminal of its own,
-// which the program's end would not otherwise give back. Only the signal's
-// end, which is started once, can unwind through here, so the restoring
-// cannot end anything again.
+// Puts standard input's modes back when the key wait ends, also through a
+// signal's end: it may be a terminal of its own that the end would not give
+// back. Only that end, started once, unwinds here, so this ends nothing again.
 struct RestoredModes {
     const struct termios* saved = nullptr;
     ~RestoredModes() {
@@ -79,7 +77,7 @@ void read_key(Console& console, bool answer_here) {
 void hold_standard_handles() {
     for (int handle = STDIN_FILENO; handle <= STDERR_FILENO; ++handle) {
         if (sys_fcntl(handle, F_GETFD, 0).value >= 0) continue;
-        // The lowest free number is this one: the ones below are open.
+        // Opens at this number: it is the lowest free one, as those below are open.
         SysResult opened = sys_open("/dev/null", O_RDWR, 0);
         if (opened.value >= 0 && opened.value != handle) sys_close(static_cast<int>(opened.value));
     }
@@ -90,9 +88,8 @@ bool stdin_is_console() { return sys_isatty(STDIN_FILENO).value == 1; }
 std::size_t write_all(int fd, const char* bytes, std::size_t size, int* error) {
     std::size_t written = 0;
     while (written < size) {
-        // After a further termination signal the end writes nothing more
-        // to an output that may never take it (a terminal stopped by
-        // Ctrl-S blocks even a blocking write); the list file is not
+        // Writes nothing more after a further termination signal: a terminal
+        // stopped by Ctrl-S blocks even a blocking write. The list file is not
         // written through here.
         if (end_signal_repeated()) break;
         SysResult result = sys_write(fd, bytes + written, size - written);
@@ -120,8 +117,7 @@ void wait_for_key(Console& console, const std::function<void()>& show_prompt) {
     struct termios key_modes;
     if (have_modes) {
         key_modes = saved;
-        // The interrupt and quit characters are keys here; the suspend
-        // character keeps its stop.
+        // Makes the interrupt and quit characters keys; suspend still stops.
         key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
         key_modes.c_lflag |= ISIG;
         key_modes.c_cc[VINTR] = _POSIX_VDISABLE;

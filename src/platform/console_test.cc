@@ -1,4 +1,4 @@
-// What the environment says of the terminal.
+// Tests what the environment says of the terminal.
 #include <cstdlib>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// The terminal's answer to the cursor position query, ESC [ row ; column R,
-// read one byte at a time from whatever else arrives around it.
+// Finds the terminal's answer to the cursor position query, ESC [ row ;
+// column R, one byte at a time among whatever else arrives around it.
 #pragma once
 
 namespace platform {
@@ -11,7 +11,7 @@ struct CursorAnswerReader {
     // Takes the next byte; true when it ends a whole answer. A byte that
     // cannot go on with the answer begun drops what was read of it.
     bool take(unsigned char byte);
-    // True while the bytes read so far may begin an answer.
+    // Tells whether the bytes read so far may begin an answer.
     bool within_answer() const { return state != 0; }
 };
 

@@ -1,4 +1,4 @@
-// The cursor answer found among other bytes, one byte at a time.
+// Tests finding the cursor answer among other bytes, one byte at a time.
 #include <gtest/gtest.h>
 
 #include <string>

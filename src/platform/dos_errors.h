@@ -1,12 +1,11 @@
-// The one place where Linux errno values become the DOS-style outcomes that
-// the file channels know: a DOS error code, the extended error that tells a
-// sharing or lock violation from other refusals, or a critical error that
-// the program answers at once with an error number of its own.
+// Turns Linux errno values, here only, into the DOS outcomes the file channels
+// know: an error code, an extended error that sets sharing and lock violations
+// apart, or a critical error the program answers at once with an error number.
 #pragma once
 
 namespace platform {
 
-// DOS error codes as the file channels tell them apart.
+// Names the DOS error codes that the file channels tell apart.
 enum DosCode : int {
     kDosOk = 0,
     kDosFileNotFound = 2,
@@ -18,7 +17,7 @@ enum DosCode : int {
     kDosOtherCode = 31,  // any failure the channels do not tell apart
 };
 
-// Extended errors that matter to the channels.
+// Names the extended errors that matter to the channels.
 enum DosExtended : int {
     kExtendedNone = 0,
     kExtendedSharingViolation = 32,
@@ -26,7 +25,7 @@ enum DosExtended : int {
     kExtendedNoRoomInDirectory = 82,
 };
 
-// Failures that DOS raised as critical errors; the program answers each
+// Names the failures DOS raised as critical errors; the program answers each
 // with an error number without asking the user.
 enum class Critical {
     kNone,
@@ -47,16 +46,17 @@ struct DosFault {
     }
 };
 
-// Where the failure happened: the same errno means different things there.
+// Tells where a failure happened, as the same errno means different things.
 enum class FileStep {
     kOpen,      // opening an existing file
     kCreate,    // creating a missing file
     kTransfer,  // reading, writing, moving the pointer, closing, device set-up
 };
 
+// Returns the DOS outcome of `error` met in `step`.
 DosFault fault_from_errno(int error, FileStep step);
 
-// The error number a critical error becomes.
+// Returns the error number a critical error becomes.
 int critical_error_number(Critical critical);
 
 }  // namespace platform

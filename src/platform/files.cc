@@ -75,11 +75,11 @@ DosFault dos_close(int handle) { return from(sys_close(handle), FileStep::kTrans
 DosFault dos_hold_for_run(int handle) {
     SysResult r = sys_lock_whole_file(handle);
     if (r.value >= 0) return {};
-    // A file system that keeps no locks at all (some network and user-space
-    // ones): the file stays usable as it always was, only not held.
+    // Leaves a file on a file system without locks (some network and
+    // user-space ones) usable as always, only not held.
     if (r.error == EINVAL || r.error == EOPNOTSUPP || r.error == ENOSYS) return {};
-    // The system tells a lock held elsewhere as "try again"; here it can
-    // only mean the lock.
+    // Names the lock: the system reports a lock held elsewhere as "try
+    // again", which here can mean only that.
     if (r.error == EAGAIN || r.error == EACCES) r.error = ENOLCK;
     return fault_from_errno(r.error, FileStep::kTransfer);
 }

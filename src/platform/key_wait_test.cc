@@ -1,4 +1,4 @@
-// The key prompt's wait while a late cursor answer is due.
+// Tests the key prompt's wait while a late cursor answer is due.
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@ int calls_named(const char* name) {
     return count;
 }
 
-// Standard input is a pseudo-terminal for the test's life, as at a prompt.
+// Makes standard input a pseudo-terminal for the test's life, as at a prompt.
 struct KeyWaitOnATerminal : ::testing::Test {
     int master = -1, slave = -1, saved_input = -1;
     void SetUp() override {

@@ -38,8 +38,8 @@ SysResult wait(int fd, short events, const sigset_t* mask) {
     return result(::ppoll(&watch, 1, nullptr, mask));
 }
 SysResult getcwd(char* buffer, std::size_t size) { return result(::getcwd(buffer, size) ? 0 : -1); }
-// The entries are read straight into a buffer on the stack: opendir would
-// also look at the folder once more and take 32 KiB of memory for them.
+// Reads the entries straight into a buffer on the stack: opendir would look
+// at the folder once more and take 32 KiB of memory for them.
 SysResult list_directory(const char* path, std::vector<std::string>* names) {
     int directory = ::open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (directory < 0) return result(-1);

@@ -1,4 +1,4 @@
-// The system calls themselves, one try each, as tries:: declares them.
+// Declares the system calls themselves, one try each, as tries:: has them.
 #pragma once
 
 #include "platform/sys_tries.h"

@@ -17,8 +17,8 @@ std::string joined(const std::string& directory, const std::string& name) {
 
 enum class Probe { kFound, kMissing, kFailed };
 
-// Whether `path` exists; a failure other than "no such entry" is a fault.
-// What a found entry is (its S_IFMT bits) goes to `type`.
+// Tells whether `path` exists, putting a found entry's S_IFMT bits in
+// `type`; a failure other than "no such entry" is a fault.
 Probe probe(const std::string& path, DosFault& fault, unsigned& type) {
     struct stat info;
     SysResult r = sys_stat(path.c_str(), &info);
@@ -139,7 +139,7 @@ PathLookup walk(std::string directory, const std::vector<std::string>& component
     return lookup;
 }
 
-// The Linux path of the first `count` components taken exactly as they are.
+// Returns the Linux path of the first `count` components, taken exactly.
 std::string exact_path(const std::vector<std::string>& components, std::size_t count) {
     std::string path;
     for (std::size_t i = 0; i < count; ++i) {

@@ -1,4 +1,4 @@
-// Serial ports: the device opened and its line set up through termios.
+// Opens serial ports and sets their lines up through termios.
 #pragma once
 
 #include <string>
@@ -20,11 +20,11 @@ struct SerialSettings {
     Handshake handshake = Handshake::kNone;
 };
 
-// True when the speed is one the line can be set to.
+// Tells whether the line can be set to this speed.
 bool serial_speed_supported(long speed);
 
-// The terminal modes that set a line up for the settings: raw bytes, no
-// echo, reads that wait for one byte, the carrier line ignored.
+// Sets `modes` up for the settings: raw bytes, no echo, reads that wait for
+// one byte, the carrier line ignored.
 void serial_modes(const SerialSettings& settings, struct termios& modes);
 
 // Opens the port's device for reading and writing and sets the line: raw

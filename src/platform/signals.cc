@@ -13,12 +13,10 @@ volatile std::sig_atomic_t noted_signal = 0;
 volatile std::sig_atomic_t signals_after_the_first = 0;
 bool end_started = false;
 
-// Every signal whose default action ends the process and that comes from
-// outside: ending in the middle of a block would lose the buffered names.
-// The faults a program makes itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
-// SIGTRAP, SIGSYS, SIGABRT) keep their default: the code cannot go on after
-// them, so there is no later point at which to end cleanly. SIGPIPE and
-// SIGXFSZ are ignored instead, and SIGKILL cannot be caught.
+// Lists the signals from outside whose default ends the process: ending
+// mid-block would lose the buffered names. The program's own faults (SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT) stay at their default, as
+// the code cannot go on after them; SIGPIPE and SIGXFSZ are ignored.
 constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
                                SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGXCPU, SIGSTKFLT};
 
@@ -27,7 +25,7 @@ extern "C" void note_signal(int signal_number) {
     else signals_after_the_first = 1;
 }
 
-// The terminal's signals.
+// Holds the terminal's signals as noted, and what they call for.
 volatile std::sig_atomic_t noted_stop = 0;
 volatile std::sig_atomic_t noted_continue = 0;
 volatile std::sig_atomic_t noted_new_size = 0;
@@ -93,8 +91,8 @@ void install_terminal_signal_handling() {
 int pending_end_signal() { return noted_signal; }
 
 void check_end_signal() {
-    // Once: the end that the signal starts closes files and gives the
-    // terminal back, and its own calls must be able to finish.
+    // Acts once only: the end closes files and gives the terminal back, and
+    // its own calls must be able to finish.
     if (noted_signal != 0 && !end_started) {
         end_started = true;
         signals_after_the_first = 0;

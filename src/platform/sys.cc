@@ -1,6 +1,6 @@
-// The seam's rules, the same for the program and for its tests: each call
-// is made of tries (sys_tries.h), and only here is it decided what an
-// interrupted try or a descriptor that is not ready means.
+// Builds each system call from tries (sys_tries.h), the same for the program
+// and its tests; only here is it decided what an interrupted try or a
+// descriptor that is not ready means.
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -12,9 +12,9 @@
 namespace platform {
 namespace {
 
-// After a try interrupted by a signal: a termination signal ends the run
-// here, a further one during that end makes the call give up (true), and a
-// stop asked for in the background happens now.
+// Follows a try that a signal interrupted: a termination signal ends the run
+// here, a further one during that end gives up (true), and a stop asked for in
+// the background happens now.
 bool give_up_after_interruption() {
     check_end_signal();
     if (end_signal_repeated()) return true;
@@ -22,11 +22,9 @@ bool give_up_after_interruption() {
     return false;
 }
 
-// A try interrupted by a signal is made again: the program's handlers only
-// note signals. A termination signal ends the run here instead, so that
-// nothing the program waits for can hold it up; and once the end it started
-// is under way, a further termination signal makes the interrupted call
-// give up, so that an end that itself waits can still be cut short.
+// Makes a try again when a signal interrupted it, as the handlers only note
+// signals. A termination signal ends the run instead, so no wait holds it up;
+// a further one during that end gives up, so an end that waits can be cut short.
 template <typename Try>
 SysResult restarting(Try try_once) {
     for (;;) {
@@ -36,11 +34,10 @@ SysResult restarting(Try try_once) {
     }
 }
 
-// Waits for `events` on fd. Signals are held back while the noted one is
-// looked at and let in again only inside the wait itself, so a termination
-// signal cannot slip in between the look and the wait and go unseen. A wait
-// for input is also where the terminal's signals are followed (the screen
-// has been drawn before it); a wait inside the drawing leaves them noted.
+// Waits for `events` on fd, letting signals in only inside the wait itself,
+// so none slips in unseen between the look and the wait. A wait for input also
+// follows the terminal's signals (the screen is drawn by then); a wait inside
+// the drawing leaves them noted.
 SysResult wait_until(int fd, short events, bool follows_terminal) {
     sigset_t all, old;
     sigfillset(&all);
@@ -59,8 +56,8 @@ SysResult wait_until(int fd, short events, bool follows_terminal) {
         }
         SysResult ready = tries::wait(fd, events, &old);
         sigprocmask(SIG_SETMASK, &old, nullptr);
-        // Input and a terminal signal that came together: the terminal is
-        // followed first, before the input can lead anywhere.
+        // Follows a terminal signal that came with the input first, before
+        // the input can lead anywhere.
         if (ready.value >= 0 && follows_terminal && terminal_signal_noted()) continue;
         if (ready.value >= 0 || ready.error != EINTR) return ready;
         if (give_up_after_interruption()) return ready;
@@ -72,8 +69,8 @@ SysResult wait_until(int fd, short events, bool follows_terminal) {
 SysResult sys_open(const char* path, int flags, mode_t mode) {
     return restarting([&] { return tries::open(path, flags, mode); });
 }
-// On Linux the descriptor is gone whatever close reports, and trying again
-// could close a descriptor opened since: an interruption is no failure.
+// Closes once, counting an interruption as no failure: on Linux the descriptor
+// is gone whatever close reports, and trying again could close one opened since.
 SysResult sys_close(int fd) {
     SysResult r = tries::close(fd);
     if (r.value < 0 && r.error == EINTR) return {0, 0};
@@ -111,8 +108,9 @@ SysResult sys_getcwd(char* buffer, std::size_t size) {
     return restarting([&] { return tries::getcwd(buffer, size); });
 }
 
-// File channels' calls.
-// A listing cut short by a signal is started again from its first name.
+// Groups the calls the file channels need.
+
+// Starts a listing cut short by a signal again from its first name.
 SysResult sys_list_directory(const char* path, std::vector<std::string>* names) {
     return restarting([&] { return tries::list_directory(path, names); });
 }
@@ -126,18 +124,16 @@ SysResult sys_lock_whole_file(int fd) {
     return restarting([&] { return tries::lock_whole_file(fd); });
 }
 SysResult sys_wait_for_input(int fd) { return wait_until(fd, POLLIN, true); }
-// End of the file channels' calls.
 
-// Screen's calls.
+// Groups the calls the screen's terminal needs.
 SysResult sys_window_size(int fd, int* rows, int* columns) {
     return restarting([&] { return tries::window_size(fd, rows, columns); });
 }
 SysResult sys_in_foreground(int fd) { return tries::in_foreground(fd); }
 SysResult sys_wait_for_output(int fd) { return wait_until(fd, POLLOUT, false); }
 SysResult sys_monotonic_ms() { return tries::monotonic_ms(); }
-// End of the screen's calls.
 
-// Console's calls.
+// Pauses for ms, going on with the time left after a signal, for the key wait.
 SysResult sys_sleep_ms(int ms) {
     struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
     for (;;) {
@@ -145,6 +141,5 @@ SysResult sys_sleep_ms(int ms) {
         if (r.value >= 0 || r.error != EINTR) return r;
     }
 }
-// End of the console's calls.
 
 }  // namespace platform

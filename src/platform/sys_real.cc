@@ -1,4 +1,4 @@
-// The program's tries: each one straight to the system.
+// Passes each of the program's tries straight to the system.
 #include "platform/os_calls.h"
 
 namespace platform::tries {

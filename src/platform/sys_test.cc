@@ -1,6 +1,6 @@
-// The seam's own rules, run through the test fake's tries: an interrupted
-// call is made again, a termination signal ends the run instead, a close is
-// never failed by an interruption, and a full output is waited for.
+// Tests the seam's own rules through the fake's tries: an interrupted call is
+// made again, a termination signal ends the run instead, a close is never
+// failed by an interruption, and a full output is waited for.
 #include "platform/sys.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ TEST(Seam, AnInterruptedCloseHasClosed) {
     fake_sys::reset();
 }
 
-// In a child: the signal handling is the process's for good.
+// Runs body in a child, as signal handling stays the process's for good.
 int status_of_child(void (*body)()) {
     pid_t child = fork();
     if (child == 0) {

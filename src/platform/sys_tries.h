@@ -1,10 +1,8 @@
-// One try of each system call, with nothing around it: no restart after an
-// interruption, no wait. The seam (sys.h, sys.cc) builds its retry and wait
-// rules on these. Two implementations exist, chosen at link time:
-// sys_real.cc passes each try to the system (os_calls.h), and
-// testing/fake_sys.cc may fail or shorten a try by rule before doing the
-// same, so that tests run the seam's own retry and wait code. The calls
-// themselves are listed once, in sys_calls.def.
+// Declares one try of each system call, with no restart and no wait; the seam
+// (sys.cc) builds its retry and wait rules on these. The link takes either
+// sys_real.cc, which passes each try to the system, or testing/fake_sys.cc,
+// which may first fail or shorten it by rule, so that tests run the seam's own
+// code. sys_calls.def lists the calls once.
 #pragma once
 
 #include <csignal>

@@ -1,6 +1,6 @@
-// The tests' tries: each one is recorded and passed to the system, unless a
-// rule fails it or cuts it short. Everything above the tries (restarts,
-// waits, signal handling) is the program's own seam code.
+// Records the tests' tries and passes each to the system, unless a rule fails
+// it or cuts it short. Everything above the tries (restarts, waits, signal
+// handling) is the program's own seam code.
 #include "platform/testing/fake_sys.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ State& state() {
     return s;
 }
 
-// The rule that applies to this try, if any.
+// Calls the before-try hook, then returns the rule for this try, if any.
 Rule* rule_for_try(const char* name, int fd, const char* path) {
     if (state().before_try) state().before_try(name, fd);
     for (Rule& rule : state().rules) {
@@ -38,8 +38,8 @@ Rule* rule_for_try(const char* name, int fd, const char* path) {
             continue;
         }
         if (rule.times > 0) --rule.times;
-        // As if it came from outside just before the try; a signal alone
-        // leaves the try itself to the rules after it.
+        // Raises the signal as if from outside just before the try; a signal
+        // alone leaves the try itself to the rules after it.
         if (rule.signal != 0) {
             std::raise(rule.signal);
             if (rule.error == 0 && rule.limit_size < 0) continue;
@@ -63,7 +63,7 @@ platform::SysResult guarded(const char* name, int fd, const char* path, Try try_
     return record(name, fd, path, 0, try_once());
 }
 
-// Reads and writes may also be cut short by a rule.
+// Makes a read or write, which a rule may also cut short.
 template <typename Try>
 platform::SysResult sized(const char* name, int fd, std::size_t size, Try try_once) {
     Rule* rule = rule_for_try(name, fd, nullptr);
@@ -112,10 +112,10 @@ namespace platform::tries {
 using fake_sys::guarded;
 using fake_sys::sized;
 
-// A try that is only recorded, and failed when a rule says so.
+// Defines a try that is only recorded, and failed when a rule says so.
 #define FAKE_TRY_passed(name, parameters, arguments, fd, path) \
     SysResult name parameters { return guarded(#name, fd, path, [&] { return os::name arguments; }); }
-// A try that does more, defined below.
+// Leaves a try that does more to its own definition below.
 #define FAKE_TRY_own(name, parameters, arguments, fd, path)
 #define SYSTEM_CALL(name, parameters, arguments, fd, path, fake) FAKE_TRY_##fake(name, parameters, arguments, fd, path)
 #include "platform/sys_calls.def"
@@ -123,8 +123,8 @@ using fake_sys::sized;
 #undef FAKE_TRY_own
 #undef FAKE_TRY_passed
 
-// Linux lets the descriptor go whatever close reports; so does a failed
-// close here, or tests would see descriptors that the program cannot leave.
+// Closes the descriptor even when a rule fails the close, as Linux lets it go
+// whatever close reports; else tests would see descriptors the program cannot leave.
 SysResult close(int fd) {
     fake_sys::Rule* rule = fake_sys::rule_for_try("close", fd, nullptr);
     SysResult closed = os::close(fd);
@@ -137,7 +137,7 @@ SysResult read(int fd, void* buffer, std::size_t size) {
 SysResult write(int fd, const void* buffer, std::size_t size) {
     return sized("write", fd, size, [&](std::size_t n) { return os::write(fd, buffer, n); });
 }
-// A listing may be cut short too: limit_size is then the most names it gives.
+// Lists a folder, giving at most limit_size names when a rule says so.
 SysResult list_directory(const char* path, std::vector<std::string>* names) {
     fake_sys::Rule* rule = fake_sys::rule_for_try("list_directory", -1, path);
     if (rule && rule->error != 0) return fake_sys::record("list_directory", -1, path, 0, {-1, rule->error});
@@ -148,11 +148,11 @@ SysResult list_directory(const char* path, std::vector<std::string>* names) {
     }
     return fake_sys::record("list_directory", -1, path, 0, listed);
 }
-// Recorded as "lock", the name the tests' rules give it.
+// Records the lock as "lock", the name the tests' rules give it.
 SysResult lock_whole_file(int fd) {
     return guarded("lock", fd, nullptr, [&] { return os::lock_whole_file(fd); });
 }
-// A pause may be cut short too: limit_size is then its longest, in ms.
+// Pauses, for at most limit_size ms when a rule says so.
 SysResult sleep(struct timespec* pause) {
     fake_sys::Rule* rule = fake_sys::rule_for_try("sleep", -1, nullptr);
     if (rule && rule->error != 0) return fake_sys::record("sleep", -1, nullptr, 0, {-1, rule->error});
@@ -162,8 +162,8 @@ SysResult sleep(struct timespec* pause) {
     }
     return fake_sys::record("sleep", -1, nullptr, 0, os::sleep(pause));
 }
-// The test's own clock once it has set one, the system's before that.
-// Neither recorded nor ruled: the program reads it far more often than a
+// Returns the test's own clock once it has set one, the system's before. It
+// is neither recorded nor ruled: the program reads it far more often than a
 // test looks, and a rule for any call must not stop the clock.
 SysResult monotonic_ms() {
     if (fake_sys::state().clock_ms >= 0) return {fake_sys::state().clock_ms, 0};

@@ -1,9 +1,6 @@
-// Test substitute for the tries under the system-call seam
-// (platform/sys_tries.h). Linked into unit tests in place of sys_real.cc:
-// every try is passed on to the real system and recorded, unless a rule
-// says it fails (or, for writes and reads, that it moves fewer bytes than
-// asked). The seam's retry and wait rules above the tries are the
-// program's own, so an EINTR made here is restarted as the program would.
+// Stands in for sys_real.cc in unit tests: passes each try (sys_tries.h) to
+// the system and records it, unless a rule fails it or moves fewer bytes. The
+// seam above is the program's own, so it restarts an EINTR made here as in a run.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +19,9 @@ struct Call {
     int error;          // its errno, 0 on success
 };
 
-// A rule applies to calls named `name` (any call when empty; and with fd, or a path containing
-// path_part, when those are given). It lets `skip` matching calls through,
-// then acts on the next `times` of them (times < 0: on all of them).
+// Matches calls named `name` (any when empty), on fd or a path containing
+// path_part when those are given; lets `skip` of them through, then acts on
+// the next `times` (on all when times < 0).
 struct Rule {
     std::string name;
     int fd = -1;
@@ -43,21 +40,21 @@ void reset();
 void add_rule(const Rule& rule);
 const std::vector<Call>& calls();
 
-// Whether tries are recorded (a long run may switch it off); rules act
-// either way.
+// Switches the recording of tries on or off (a long run may want it off);
+// rules act either way.
 void set_recording(bool on);
 
-// The steady clock (sys_monotonic_ms) stands at `now` ms from here on, and
-// moves only when the test moves it; reset() gives the system's clock back.
+// Holds the steady clock (sys_monotonic_ms) at `now` ms until the test moves
+// it; reset() gives the system's clock back.
 void set_clock_ms(long long now);
 void advance_clock_ms(long long ms);
 
-// Called before every try with its name and descriptor (-1 for a path), so
-// that a test can act the moment the program reaches a call, such as
-// typing a key once it waits for one. Empty: nothing is called.
+// Sets a hook called before every try with its name and descriptor (-1 for
+// a path), so that a test can act the moment the program reaches a call, such
+// as typing a key once it waits for one. Empty: nothing is called.
 void set_before_try(std::function<void(const char* name, int fd)> hook);
 
-// Sizes of every write made to fd, in order.
+// Returns the sizes of every write made to fd, in order.
 std::vector<std::size_t> write_sizes(int fd);
 
 }  // namespace fake_sys
