@@ -30,8 +30,8 @@ void end_operation(Screen& screen) {
 void settle_lines(Screen& screen) {
     Screen::LinesToShow& lines = screen.lines_to_show;
     if (lines.count == 0) return;
-    // Cleared first: should the output's part in the scrolls end the run,
-    // the end's own flush must not scroll them a second time.
+    // The count is cleared first: should the output's part in the scrolls
+    // end the run, the end's own flush must not scroll them a second time.
     std::uint64_t count = lines.count;
     lines.count = 0;
     // Each line scrolled the region once; past its height more scrolls bring

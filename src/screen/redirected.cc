@@ -128,8 +128,8 @@ void add_plain_names(Screen& screen, core::TextView names) {
 void write_redirected(Screen& screen) {
     Stream& stream = screen.stream;
     if (stream.gathered == 0) return;
-    // Cleared first: a termination signal that cuts the write short must
-    // not make these bytes go out a second time at the end.
+    // The count is cleared first: a termination signal that cuts the write
+    // short must not make these bytes go out a second time at the end.
     std::size_t count = stream.gathered;
     stream.gathered = 0;
     if (!stream.glyphs) {

@@ -169,8 +169,8 @@ struct Terminal {
     long long last_written_ms = 0;
 };
 
+// Holds the model's fields first, then the output and each output's state.
 struct Screen {
-    // The model.
     int rows = 25, columns = 80;
     std::vector<Cell> cells;  // row by row, in the order the ring says
     // Marks with 1 each cell the program has set; the others show what the

@@ -261,8 +261,8 @@ void forget_terminal(Terminal& terminal) {
 void write_drawing(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (!terminal.bytes.empty()) {
-        // Swapped out first: a signal that ends the write must not make the
-        // same scrolls go out twice.
+        // The bytes are swapped out first: a signal that ends the write must
+        // not make the same scrolls go out twice.
         std::string out;
         out.swap(terminal.bytes);
         terminal.write_in_progress = true;
