@@ -1,5 +1,5 @@
-// The byte rule, line ends, the fit rule and tabs where they meet the edges
-// of the row, of the region and of the screen.
+// Tests the byte rule, line ends, the fit rule and tabs where they meet the
+// edges of the row, the region and the screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +16,9 @@ using testing::position;
 using testing::row_text;
 using testing::start_dotted;
 
-// A script on a dotted screen: the region is set, the print position put
-// where the case says, the text written; then the position and the rows.
+// Describes a script on a dotted screen: sets the region, puts the print
+// position where the case says and writes the text; then checks the
+// position and the rows.
 struct EdgeCase {
     const char* name;
     int region_top, region_bottom;
@@ -45,7 +46,7 @@ TEST_P(Edges, ByteRuleAtTheEdges) {
 }
 
 const std::string kDots79(79, '.');
-// Written from column 1, this fills the row and leaves the column at 81.
+// Fills the row from column 1 and leaves the column at 81.
 const std::string kFull(80, 'x');
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-// The glyph table for each kind of character set.
+// Tests the glyph table for each kind of character set.
 #include <gtest/gtest.h>
 
 #include "screen/cp437.h"
@@ -68,9 +68,9 @@ TEST(GlyphSet, TheSetsOwnCharacterThenTheLineDrawingSetThenAStandIn) {
     EXPECT_EQ(ascii.codes[0xdb].text(), "#");
 }
 
-// A terminal character in the line-drawing map that is a blank, a control
-// byte, DEL or a byte from 80h up is not used: the glyph takes its stand-in.
-// The pair after it is still read.
+// Checks that a line-drawing map character that is a blank, a control byte,
+// DEL or from 80h up is not used, so the glyph takes its stand-in, and that
+// the pair after it is still read.
 TEST(GlyphSet, LineDrawingMapTakesPrintableCharactersOnly) {
     for (char unusable : {' ', '\x01', '\x1b', '\x7f', '\xc4'}) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(unusable)));

@@ -1,7 +1,6 @@
-// Lines held back for the frames: a screen that holds them back and puts
-// them in only when a frame or another operation needs the cells must
-// hold, at each of those moments, exactly the cells of a screen that put
-// every line in as it came.
+// Tests lines held back for the frames: a screen that puts them in only
+// when a frame or another operation needs the cells must then hold exactly
+// the cells of a screen that put every line in as it came.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,8 +17,8 @@ namespace {
 
 using testing::lay_out_scan_screen;
 
-// The model alone, as the terminal's model keeps it: lines held back,
-// and a frame due when a test says so. Every frame must find them in.
+// Runs the model alone as the terminal output does: lines held back, and a
+// frame due when a test says so. Every frame must find them in.
 bool frame_is_due = false;
 int frames = 0;
 std::uint64_t lines_held_at_frames = 0;
@@ -47,7 +46,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-// Where two snapshots differ, for a failure's message.
+// Tells where two snapshots differ, for a failure's message.
 std::string differences(const Snapshot& got, const Snapshot& expected) {
     std::string out;
     if (got.row != expected.row || got.column != expected.column || got.cursor_hidden != expected.cursor_hidden)
@@ -91,10 +90,9 @@ protected:
     const Output output_ = frames_output();
 };
 
-// Random names and every other operation among them, at every count of
-// lines held back from one to several times the region's height, on the
-// scan's screen and on short and narrow ones: after each step that needs
-// the cells (a flush here) both screens are the same.
+// Mixes random names with every other operation, at every count of lines
+// held back from one to several times the region's height, on the scan's
+// screen and on short and narrow ones: after each flush both screens match.
 TEST_F(LinesForFrames, EveryMomentThatNeedsTheCellsFindsThemAsLineByLine) {
     struct Size {
         int rows, columns;
@@ -144,11 +142,10 @@ TEST_F(LinesForFrames, EveryMomentThatNeedsTheCellsFindsThemAsLineByLine) {
     }
 }
 
-// Lines held back in blocks, as many at a time as come before the output's
-// next moment to draw, against the same lines shown one by one: on the scan's
-// screen, a short one whose slots go round within a block, and one just
-// as wide as a block, the frames come at the same lines and find the same
-// cells, and so does every flush between them.
+// Holds lines back in blocks, as many as come before the next moment to
+// draw, against the same lines shown one by one: on the scan's screen, a
+// short one whose slots go round within a block and one as wide as a block,
+// frames come at the same lines and every frame and flush finds the same cells.
 TEST_F(LinesForFrames, LinesHeldBackInBlocksAreTheLinesShownOneByOne) {
     struct Size {
         int rows, columns;
@@ -199,8 +196,8 @@ TEST_F(LinesForFrames, LinesHeldBackInBlocksAreTheLinesShownOneByOne) {
     }
 }
 
-// The lines wait while no frame is due, however many go by; a frame finds
-// them in the cells, and then shows the last lines of all of them.
+// Checks that lines wait while no frame is due, however many go by, and
+// that a frame finds the last lines of all of them in the cells.
 TEST_F(LinesForFrames, LinesWaitUntilAFrameIsDue) {
     Screen held, plain;
     start(held, &output_);
@@ -211,7 +208,7 @@ TEST_F(LinesForFrames, LinesWaitUntilAFrameIsDue) {
     int frames_before = frames;
     EXPECT_GT(held.lines_to_show.count, 9900u);  // all but those that took the print position to the bottom row
     frame_is_due = true;
-    // More than one draw pace's worth at once.
+    // Holds back more than one draw pace's worth at once.
     static_assert(2 * 300 > kOperationsPerDraw);
     for (int line = 0; line < 300; ++line)
         for (Screen* screen : {&held, &plain}) show_line(*screen, "LAST" + std::to_string(line) + ".TXT");

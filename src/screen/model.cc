@@ -11,7 +11,7 @@
 namespace screen {
 namespace {
 
-// The row count that the program's own region is given for.
+// Gives the row count that the program's region is made for.
 constexpr int kMadeForRows = 25;
 
 int tab_target(const Screen& screen, int n) {
@@ -30,17 +30,17 @@ void end_operation(Screen& screen) {
 void settle_lines(Screen& screen) {
     Screen::LinesToShow& lines = screen.lines_to_show;
     if (lines.count == 0) return;
-    // Taken out first: should the output's part in the scrolls end the run,
-    // the end's own flush must not scroll them a second time.
+    // The count is cleared first: should the output's part in the scrolls
+    // end the run, the end's own flush must not scroll them a second time.
     std::uint64_t count = lines.count;
     lines.count = 0;
-    // Each line scrolled the region once; past its height, more scrolls
-    // bring in only blank rows, and the output makes no more of them.
+    // Each line scrolled the region once; past its height more scrolls bring
+    // in only blank rows, so none are made.
     int top = screen.region_top, bottom = screen.region_bottom;
     std::uint64_t height = static_cast<std::uint64_t>(bottom - top + 1);
     int scrolls = static_cast<int>(std::min(count, height));
     for (int scroll = 0; scroll < scrolls; ++scroll) scroll_up(screen, top, bottom, screen.attribute);
-    // The last lines, on the rows above the blank bottom row, oldest first.
+    // Puts the last lines on the rows above the blank bottom row, oldest first.
     int shown = static_cast<int>(std::min(count, static_cast<std::uint64_t>(lines.slots)));
     int slot = (lines.next - shown + lines.slots) % lines.slots;
     for (int line = 0; line < shown; ++line) {
@@ -87,8 +87,8 @@ void model_show_line(Screen& screen, core::TextView text) {
 
 namespace {
 
-// What a text and a line end do to the operation count, the drawing
-// included: once the output would draw, the lines go in first.
+// Counts one operation of a held-back line; when the output would draw,
+// puts the lines into the cells first.
 void count_operation_for_frames(Screen& screen) {
     if (--screen.operations_until_draw > 0) return;
     screen.operations_until_draw = kOperationsPerDraw;
@@ -101,8 +101,8 @@ void count_operation_for_frames(Screen& screen) {
 
 namespace {
 
-// The first line held back since the cells were last settled starts the
-// slots over, one for each row of the region above its bottom.
+// Starts the slots over at the first line held back since the cells were
+// last settled, one slot for each region row above the bottom.
 void start_lines_held_back(Screen& screen) {
     Screen::LinesToShow& lines = screen.lines_to_show;
     if (lines.count != 0) return;
@@ -128,8 +128,8 @@ void hold_line_back(Screen& screen, core::TextView text) {
     count_operation_for_frames(screen);
 }
 
-// The lines before the last one only go into their slots, each copied as
-// a block of the same size, and their operations counted all at once.
+// Holds back many lines: those before the last only go into their slots,
+// each copied as a same-size block, their operations counted at once.
 void hold_lines_back(Screen& screen, const char* texts, const std::uint8_t* lengths, std::size_t count) {
     if (count == 0) return;
     if (count > 1) {
@@ -162,7 +162,7 @@ void model_tab_to_column(Screen& screen, int column) {
 }
 
 void model_set_text_region(Screen& screen, int top, int bottom) {
-    // The program's region ends on row 25; a shorter screen ends it on its
+    // The program's region ends by row 25; a shorter screen ends it on its
     // last row instead, a taller one allows rows below 25.
     if (top < 1 || top > bottom || bottom > std::max(screen.rows, kMadeForRows))
         core::raise_error(core::kIllegalFunctionCall);

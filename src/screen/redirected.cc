@@ -8,13 +8,13 @@
 namespace screen {
 namespace {
 
-// The bytes that are not simply written and counted: 00h is dropped, 09h
-// to 0Dh move the output column their own way or end the line.
+// Tells the control bytes that are not simply written and counted: 00h is
+// dropped, 09h to 0Dh move the output column their own way or end the line.
 constexpr std::uint8_t kHighestSpecial = 0x0d;
 constexpr bool is_special(std::uint8_t byte) { return byte <= kHighestSpecial && ((0x3e01u >> byte) & 1u) != 0; }
 
-// Appends bytes, writing the buffer each time it is full, so the writes
-// fall exactly where they would if every byte were gathered on its own.
+// Appends bytes, writing the buffer each time it fills, so the writes fall
+// exactly where they would if each byte were gathered on its own.
 void gather(Screen& screen, const char* bytes, std::size_t count) {
     Stream& stream = screen.stream;
     for (;;) {
@@ -37,9 +37,9 @@ void stream_show_text(Screen& screen, core::TextView text) {
     redirected_text(screen, text);
 }
 
-// A line of ordinary bytes, as most names are, goes into the block in one
-// copy with its line end when it fits there: the bytes and the writes are
-// those of taking it byte by byte.
+// Copies a line with no control byte, as most names are, into the block
+// with its line end at once when it fits; the bytes and writes match taking
+// it byte by byte.
 void stream_show_line(Screen& screen, core::TextView text) {
     Stream& stream = screen.stream;
     if (needs_line_end_first(text.size(), stream.column, 81 - stream.column)) redirected_line_end(screen);
@@ -63,8 +63,8 @@ void stream_tab_to_column(Screen& screen, int column) {
     while (screen.stream.column < target) redirected_byte(screen, ' ');
 }
 
-// The region belongs to the screen, which redirected text never reaches:
-// its arguments are not even looked at.
+// Ignores the region: it belongs to the screen, which redirected text never
+// reaches.
 void stream_set_text_region(Screen&, int, int) {}
 
 }  // namespace
@@ -106,7 +106,7 @@ void redirected_text(Screen& screen, core::TextView text) {
 
 namespace {
 
-// The most a name and its CR LF take.
+// Bounds the bytes a name and its CR LF take.
 constexpr std::size_t kPlainLineBlock = 16;
 
 }  // namespace
@@ -128,8 +128,8 @@ void add_plain_names(Screen& screen, core::TextView names) {
 void write_redirected(Screen& screen) {
     Stream& stream = screen.stream;
     if (stream.gathered == 0) return;
-    // Counted out first: a termination signal that cuts the write short
-    // must not make these bytes go out a second time at the end.
+    // The count is cleared first: a termination signal that cuts the write
+    // short must not make these bytes go out a second time at the end.
     std::size_t count = stream.gathered;
     stream.gathered = 0;
     if (!stream.glyphs) {
@@ -145,8 +145,8 @@ void write_redirected(Screen& screen) {
 void start_stream_on_terminal(Screen& screen, const std::string& charset) {
     Stream& stream = screen.stream;
     stream.glyphs = std::make_unique<GlyphSet>(make_glyph_set(charset, ""));
-    // The terminal obeys only the bytes that move its cursor as the stream
-    // means them, and rings for BEL; every other byte is shown as its glyph.
+    // Lets the terminal obey only the bytes that move its cursor as the
+    // stream means them, and BEL; every other byte is shown as its glyph.
     for (char control : {'\r', '\n', '\b', '\t', '\a'})
         stream.glyphs->codes[static_cast<std::uint8_t>(control)] = GlyphCode{{control, 0, 0}, 1, false};
     stream.shown.reserve(kRedirectedBufferBytes);

@@ -1,5 +1,5 @@
-// Screen text on a redirected standard output: the byte stream, the output
-// column, and writes that fail or fall short.
+// Tests screen text on a redirected standard output: the byte stream, the
+// output column, and writes that fail or fall short.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,8 +18,8 @@ namespace {
 using testing::error_of;
 using testing::row_text;
 
-// The size of the blocks redirected text is written in, as standard output
-// sees them.
+// Gives the size of the blocks redirected text is written in, as standard
+// output sees them.
 constexpr std::size_t kBlock = 64 * 1024;
 
 fake_sys::Rule write_rule(int fd, int error, long long limit_size) {
@@ -41,10 +41,10 @@ protected:
     }
     void TearDown() override { std::fclose(file_); }
 
-    // Everything standard output has received, after a flush.
+    // Returns everything standard output has received, after a flush.
     std::string output() { return flushed_output(screen_, file_); }
 
-    // The same for a second screen of a test, redirected to `file`.
+    // Does the same for a test's second screen, redirected to `file`.
     static std::string flushed_output(Screen& screen, std::FILE* file) {
         flush_screen(screen);
         std::string bytes;
@@ -177,9 +177,8 @@ TEST_F(Redirected, RegionArgumentsAreNotTested) {
     EXPECT_EQ(error_of([&] { set_colours(screen_, 32, 0); }), 5);
 }
 
-// A write cut short is completed; a write that fails is the stream's last:
-// its bytes are lost and nothing more is tried, whatever later writes
-// would do.
+// Checks that a write cut short is completed and a failed write is the
+// stream's last: its bytes are lost and nothing more is tried.
 TEST_F(Redirected, ShortWriteIsCompletedAndAFailedWriteIsTheLastTried) {
     int fd = fileno(file_);
     fake_sys::add_rule(write_rule(fd, 0, 4));
@@ -197,10 +196,10 @@ TEST_F(Redirected, ShortWriteIsCompletedAndAFailedWriteIsTheLastTried) {
     EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{12, 8, 6}));
 }
 
-// What the end makes of the first failed write: a reader that stopped
-// (EPIPE) is no failure; a full disk or a size limit is "Disk full", any
-// other failure a device error, told on standard error with the system's
-// text. Names shown after it cost no write.
+// Checks what the end makes of the first failed write: a stopped reader
+// (EPIPE) is no failure; a full disk or size limit is "Disk full", any other
+// a device error told on standard error with the system's text. Names shown
+// after it cost no write.
 TEST_F(Redirected, TheFirstFailedWriteIsWhatTheEndTells) {
     struct Row {
         int error;
@@ -238,9 +237,9 @@ TEST_F(Redirected, LargeOutputGoesOutInBufferSizedWrites) {
     EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{kBlock, kBlock, lines * 14 - 2 * kBlock}));
 }
 
-// Texts are taken in runs of plain bytes; the stream, the output column and
-// where each write falls must be exactly those of taking them byte by byte,
-// also when a run or a CR LF meets the edge of the 64 KiB buffer.
+// Checks that texts taken in runs of plain bytes give the stream, column and
+// writes of taking them byte by byte, also where a run or a CR LF meets the
+// edge of the 64 KiB buffer.
 TEST_F(Redirected, TextInRunsGivesTheSameBytesAndWritesAsByteByByte) {
     std::FILE* other = std::tmpfile();
     ASSERT_NE(other, nullptr);
@@ -284,12 +283,11 @@ TEST_F(Redirected, LineEndAcrossTheBufferEdgeIsSplitWhereTheBufferFills) {
     EXPECT_EQ(fake_sys::write_sizes(fd), (std::vector<std::size_t>{kBlock, 1}));
 }
 
-// A line shown whole (as the scan shows each name, most of them copied in
-// one piece) against its text and its line end shown one after the other:
-// the same bytes, the same column and the same writes, with names of every
+// Checks that a line shown whole, as the scan shows each name, gives the
+// bytes, column and writes of its text then its line end: for names of every
 // length meeting the block's edge at every place, names with control bytes,
-// and a column left past 1 by a text before them; each write made at the
-// line whose bytes fill the block.
+// and a column left past 1 by a text before; each write comes at the line
+// that fills the block.
 TEST_F(Redirected, LinesShownWholeGiveTheSameBytesAndWritesAsTextThenLineEnd) {
     std::FILE* other = std::tmpfile();
     ASSERT_NE(other, nullptr);
@@ -315,7 +313,7 @@ TEST_F(Redirected, LinesShownWholeGiveTheSameBytesAndWritesAsTextThenLineEnd) {
         show_text(apart, name);
         end_line(apart);
         ASSERT_EQ(screen_.stream.column, apart.stream.column) << line;
-        // Each write when the block fills, not later.
+        // Each write comes when the block fills, not later.
         ASSERT_EQ(fake_sys::write_sizes(fileno(file_)).size(), fake_sys::write_sizes(fileno(other)).size()) << line;
     }
     EXPECT_EQ(fake_sys::write_sizes(fileno(file_)), fake_sys::write_sizes(fileno(other)));
@@ -324,9 +322,9 @@ TEST_F(Redirected, LinesShownWholeGiveTheSameBytesAndWritesAsTextThenLineEnd) {
     std::fclose(other);
 }
 
-// A line whose end falls one byte before the block's edge, on it and one
-// byte past it: the block goes out with the line that fills it, whole or
-// one at a time.
+// Checks that a line ending one byte before the block's edge, on it or one
+// past it sends the block with the line that fills it, shown whole or in
+// two steps.
 TEST_F(Redirected, LineShownWholeAtTheBlockEdgeWritesWhereTheBlockFills) {
     for (std::size_t length = 0; length <= 20; ++length) {
         for (int past_edge : {-1, 0, 1}) {
@@ -336,8 +334,8 @@ TEST_F(Redirected, LineShownWholeAtTheBlockEdgeWritesWhereTheBlockFills) {
             Screen screens[2];
             for (int way = 0; way < 2; ++way) {
                 start_redirected(screens[way], files[way]);
-                // Before the name, a line that leaves the column at 1 and
-                // puts the name's line end where it should be.
+                // Shows first a line that leaves the column at 1 and puts
+                // the name's line end where it should be.
                 std::size_t before = static_cast<std::size_t>(static_cast<long>(kBlock) + past_edge) - length - 4;
                 show_text(screens[way], std::string(before, 'b'));
                 end_line(screens[way]);
@@ -358,8 +356,8 @@ TEST_F(Redirected, LineShownWholeAtTheBlockEdgeWritesWhereTheBlockFills) {
 namespace screen {
 namespace {
 
-// A TAB goes to the same column in the stream as on the grid, from every
-// column of the row: both take one tab-stop rule.
+// Checks that a TAB goes to the same column in the stream as on the grid
+// from every column of the row: both take one rule for stops.
 TEST(TabStops, StreamAndGridAgreeFromEveryColumn) {
     for (int column = 1; column <= 80; ++column) {
         SCOPED_TRACE(column);

@@ -1,7 +1,6 @@
-// The terminal drawing: its output fed into a terminal emulator (libvterm) must
-// show what the grid holds, glyph, colours and cursor, and leave alone what
-// the program never wrote; and the looks it gives the PC's attributes on
-// terminals with 256, 8 and no colours.
+// Tests the terminal drawing: fed to a terminal emulator (libvterm), it must
+// show the grid's glyphs, colours and cursor and leave alone what the program
+// never wrote. Also tests the looks of PC attributes at 256, 8 and no colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +41,8 @@ protected:
         std::fclose(file_);
     }
 
-    // The terminal shows `shown` (sequences of its own) before the program
-    // starts with the cursor on cursor_row.
+    // Starts the program with the cursor on cursor_row, after the terminal
+    // has shown `shown` (sequences of its own).
     void start(int cursor_row, int rows = 25, const std::string& shown = "", int columns = 80) {
         vt_ = vterm_new(rows, columns);
         vterm_set_utf8(vt_, 1);
@@ -64,14 +63,14 @@ protected:
 
     void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
-    // The terminal is resized, and the screen learns of it.
+    // Resizes the terminal and tells the screen.
     void resize(int rows, int columns) {
         take_output();
         vterm_set_size(vt_, rows, columns);
         resize_screen(screen_, rows, columns);
     }
 
-    // What the renderer has written since the last call, fed to the emulator.
+    // Returns what the renderer wrote since the last call, fed to the emulator.
     std::string take_output() {
         std::string bytes;
         char buffer[8192];
@@ -119,7 +118,7 @@ protected:
         return {position.row + 1, position.col + 1};
     }
 
-    // Every cell the program has set shows on the terminal as the grid has it.
+    // Checks that every cell the program set shows as the grid has it.
     void expect_terminal_shows_grid() {
         for (int row = 1; row <= screen_.rows; ++row) {
             for (int column = 1; column <= screen_.columns; ++column) {
@@ -161,7 +160,7 @@ TEST_F(Rendered, EveryByteShowsItsGlyph) {
     screen_.terminal.changed = true;
     std::string out = flush();
     expect_terminal_shows_grid();
-    // A few glyphs checked against the code page itself.
+    // Checks a few glyphs against the code page itself.
     EXPECT_EQ(at(1, 1).glyph, U' ');
     EXPECT_EQ(at(1, 2).glyph, U'\u263A');
     EXPECT_EQ(at(1, 28).glyph, U'\u2190');      // 1Bh
@@ -235,8 +234,8 @@ TEST_F(Rendered, RegionScrollsAreSentAsScrolls) {
     for (int i = 1; i <= 22; ++i) show_line(screen_, "NAME" + std::to_string(i));
     flush();
     expect_terminal_shows_grid();
-    // Ten more names: the terminal is told to scroll, and rows already on
-    // it are not sent again.
+    // Ten more names make the terminal scroll; rows already on it are not
+    // sent again.
     for (int i = 23; i <= 32; ++i) show_line(screen_, "NAME" + std::to_string(i));
     std::string out = flush();
     expect_terminal_shows_grid();
@@ -251,8 +250,8 @@ TEST_F(Rendered, DrawingGoesOutWhileNamesGoByWithoutAFlush) {
     start(25);
     lay_out_scan_screen(screen_);
     flush();
-    // Longer than the drawing interval, then names enough for the renderer
-    // to get more than one moment to draw.
+    // Waits past the drawing interval, then shows names enough for more than
+    // one moment to draw.
     usleep(100 * 1000);
     for (int i = 1; i <= 200; ++i) show_line(screen_, "NAME" + std::to_string(i));
     std::string out = take_output();
@@ -261,8 +260,8 @@ TEST_F(Rendered, DrawingGoesOutWhileNamesGoByWithoutAFlush) {
     expect_terminal_shows_grid();
 }
 
-// The pace: right after a write, names that go by faster than the drawing
-// interval are gathered, not written as they reach the renderer.
+// Checks the draw pace: right after a write, names that go by faster than
+// the drawing interval are gathered, not written as they come.
 TEST_F(Rendered, NoDrawingGoesOutSoonerThanTheIntervalAfterTheLast) {
     start(25);
     lay_out_scan_screen(screen_);
@@ -287,8 +286,8 @@ TEST_F(Rendered, NothingChangedSendsNothing) {
     expect_terminal_shows_grid();
 }
 
-// A listing full of bells rings at most once per frame written: the model
-// still takes every one.
+// Checks that a listing full of bells rings at most once per frame written
+// while the model still counts every one.
 TEST_F(Rendered, BellsRingAtMostOncePerFrame) {
     start(25);
     lay_out_scan_screen(screen_);
@@ -328,7 +327,7 @@ TEST_F(Rendered, ReportAfterFlushScrollsWholeTerminalAndIsNotDrawnOver) {
     start(25);
     lay_out_scan_screen(screen_);
     for (int i = 1; i <= 30; ++i) show_line(screen_, "NAME" + std::to_string(i) + ".TXT");
-    // The fatal report as the console writes it, byte by byte.
+    // Writes the fatal report as the console does, byte by byte.
     for (const char* part : {"\r\n", "Out of string space\r\n", "\r\n", "Hit any key\r\n"})
         show_console_text(screen_, part);
     end_screen(screen_);
@@ -348,7 +347,7 @@ TEST_F(Rendered, EndGivesTheWholeScreenBackInDefaultColours) {
     take_output();
     EXPECT_TRUE(cursor_visible_);
     EXPECT_EQ(cursor(), (testing::Position{5, 1}));
-    // What comes after the program: default colours, and a line feed on the
+    // After the program, text has default colours, and a line feed on the
     // last row scrolls the whole screen, banner included.
     feed("\x1b[25;1HY\n");
     EXPECT_EQ(at(24, 1).foreground, -1);
@@ -363,7 +362,7 @@ TEST_F(Rendered, WriteCutOffBySignalIsFollowedByAFullRedraw) {
     lay_out_scan_screen(screen_);
     show_line(screen_, "NAME.TXT");
     flush();
-    // As if the last write had been cut off part way: the terminal holds
+    // Acts as if the last write was cut off part way: the terminal holds
     // something else, with another region and colours.
     feed("\x1b[2J\x1b[5;10r\x1b[31;45m\x1b[?25h");
     screen_.terminal.write_in_progress = true;
@@ -394,7 +393,7 @@ TEST_F(Rendered, NewSizeDrawsTheModelAgainInPlaceWithoutAClear) {
         EXPECT_EQ(row_text(1), std::string(79, 'B'));
         EXPECT_EQ(row_text(3), std::string(34, ' ') + "Working...");
         EXPECT_EQ(row_text(24), "NAME30");
-        // Right of the grid: the terminal's own blank, in its own colours.
+        // Right of the grid, the terminal shows its own blank in its own colours.
         for (int column = 81; column <= columns; ++column) {
             Emulated shown = at(24, column);
             EXPECT_TRUE(shown.glyph == 0 || shown.glyph == ' ') << column;
@@ -405,8 +404,8 @@ TEST_F(Rendered, NewSizeDrawsTheModelAgainInPlaceWithoutAClear) {
     }
 }
 
-// Before the program has written anything the terminal shows only its own
-// text, which a new size must leave as it is, as the usage run does.
+// Checks that a new size before the program writes anything leaves the
+// terminal's own text as it is, as in the usage run.
 TEST_F(Rendered, NewSizeBeforeTheFirstOperationLeavesTheTerminalAlone) {
     start(10, 25, shell_lines(25));
     resize_screen(screen_, 25, 80);
@@ -431,8 +430,8 @@ TEST_F(Rendered, ReleasedTerminalIsGivenBackAndTakenAgainInFull) {
     show_line(screen_, "MORE");
     std::string redrawn = flush();
     expect_terminal_shows_grid();
-    // Drawn again in place: no clear, and the row the program never wrote
-    // keeps what the shell wrote there.
+    // The redraw goes over in place with no clear; the row the program never
+    // wrote holds what the shell wrote there.
     EXPECT_EQ(redrawn.find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(redrawn.find("\x1b[J"), std::string::npos);
     EXPECT_EQ(row_text(1), "$ fg");
@@ -496,8 +495,8 @@ TEST_F(Rendered, GiveBackWithoutDrawingShowsCursorAndResetsRegion) {
     EXPECT_EQ(cursor(), (testing::Position{5, 1}));
 }
 
-// Console text that fills the last column leaves the console's cursor past
-// it; the drawing that follows must not look at a cell there.
+// Checks that console text filling the last column, which leaves the
+// console's cursor past it, does not make the drawing look at a cell there.
 TEST_F(Rendered, ConsoleTextThatFillsTheLastColumn) {
     start(1, 2, "", 5);
     show_line(screen_, "x");
@@ -512,8 +511,8 @@ TEST_F(Rendered, ConsoleTextThatFillsTheLastColumn) {
     EXPECT_TRUE(cursor_visible_);
 }
 
-// On a terminal narrower than the screen, console text wraps where the
-// terminal wraps it, and the screen holds it there too.
+// Checks that on a terminal narrower than the screen, console text wraps
+// where the terminal wraps it, and the screen holds it there too.
 TEST_F(Rendered, ConsoleTextWrapsAtTheWidthOfANarrowerTerminal) {
     start(1);
     for (const char* name : {"NAME0.TXT", "NAME1.TXT", "NAME2.TXT"}) show_line(screen_, name);
@@ -554,7 +553,7 @@ TEST(Looks, ByTheNumberOfColoursTheEntryHas) {
         for (const AttributeLook& look : mono.looks) EXPECT_EQ(look.foreground, -1);
     }
     // A direct-colour entry's colours past 8 are red-green-blue values, not
-    // the palette's bright ones.
+    // the palette's bright ones, so it gets the 8-colour looks.
     Terminal direct = terminal_of("xterm-direct");
     if (direct.capabilities.found) {
         EXPECT_EQ(direct.looks[0x1e], (AttributeLook{3, 4, AttributeLook::kBold}));

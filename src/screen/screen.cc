@@ -29,7 +29,7 @@ void start_screen(Screen& screen) {
         found.colours = kind.colours;
         capabilities = read_capabilities(found.terminal_name);
         found.plain_terminal = !can_draw_screen(capabilities);
-        // The locale is read while the terminal answers the cursor query.
+        // Reads the locale while the terminal answers the cursor query.
         auto read_charset = [&found] { found.charset = platform::locale_charset(); };
         if (found.plain_terminal) read_charset();
         else take_terminal_at_start(screen.console, capabilities, found, read_charset);
@@ -153,8 +153,8 @@ void end_key_wait(Screen& screen) {
 
 void end_screen(Screen& screen) {
     if (screen.ended) return;
-    // The output's end brings it up to date itself: a terminal's last
-    // drawing then goes out in one write with its give-back.
+    // Leaves the update to the output's end, so that a terminal's last
+    // drawing goes out in one write with its give-back.
     settle_lines(screen);
     screen.output->end(screen);
     if (screen.used) {

@@ -1,9 +1,8 @@
-// The one screen state of a run: the model (the grid of cells, the print
-// position, colours, region and flags), the output chosen for it at start,
-// and each output's own state: the redirected byte stream's and the
-// terminal's. The model only ever tells the output what changed, through
-// the output's table; the output reads the model but never edits it, and
-// the model never reads an output's own state.
+// Holds a run's one screen state: the model (cells, print position,
+// colours, region, flags), the output chosen at start and each output's own
+// state. The model tells its output what changed only through the output's
+// table; the output reads the model but never edits it, and the model never
+// reads an output's state.
 #pragma once
 
 #include <array>
@@ -24,72 +23,64 @@ namespace screen {
 
 struct Screen;
 
-// Where the screen's text goes, chosen once at start: the redirected byte
-// stream (standard output is not the console), the model drawn on the
-// terminal, or the model alone (a screen kept in memory, for tests). The
-// screen operations reach it through this table and never ask which one
-// it is.
+// Sends the screen's text to the output chosen at start: the redirected
+// byte stream, the model drawn on the terminal, or the model alone (for
+// tests). Screen operations call through this table and never ask which.
 struct Output {
-    // The screen's text operations: into the model, or straight out as
-    // bytes while the model stays as it is.
+    // Put text into the model, or send it straight out as bytes while the
+    // model stays as it is.
     void (*show_text)(Screen& screen, core::TextView text);
     void (*end_line)(Screen& screen);
-    // The two above, one after the other: a scan shows every name so.
+    // Does show_text then end_line; a scan shows every name this way.
     void (*show_line)(Screen& screen, core::TextView text);
     void (*tab_to_column)(Screen& screen, int column);
     void (*set_text_region)(Screen& screen, int top, int bottom);
 
-    // What the model tells its output after it has changed.
+    // Tell the output what changed in the model.
     void (*scrolled)(Screen& screen, int top, int bottom);  // rows top to bottom moved up by one
     void (*bell)(Screen& screen);
-    void (*operation_done)(Screen& screen);  // once per so many operations: a moment to draw, if due
-    // Whether operation_done would draw now: an output that shows lines
-    // only as its frames need them is asked before the model puts them in.
+    void (*operation_done)(Screen& screen);  // runs once per draw pace: a moment to draw, if due
+    // Tells whether operation_done would draw now, so that lines held back
+    // go into the cells only when a frame needs them.
     bool (*frame_due)(Screen& screen);
 
-    // Console text (the fatal error report, the key prompt) goes out byte
-    // by byte at the console's own cursor: each byte is announced before it
-    // goes, while the model still shows the screen as it was before it.
+    // Announces a byte of console text (the fatal error report, the key
+    // prompt) before it goes out at the console's cursor, while the model
+    // still shows the screen as it was.
     void (*console_byte)(Screen& screen, std::uint8_t byte);
 
     // Brings standard output, or the terminal, up to date with the model.
     void (*flush)(Screen& screen);
-    // Run once at the end, after a flush.
+    // Runs once at the end, after a flush.
     void (*end)(Screen& screen);
-    // The end without drawing, for an end that cannot take the usual way.
+    // Ends without drawing, where the usual end cannot be taken.
     void (*give_back)(Screen& screen);
 
-    // A terminal that changes under the program. The terminal has a new
-    // size: everything is drawn again from the model at the next flush.
+    // Takes the terminal's new size; the next flush draws all of the model
+    // again.
     void (*take_new_size)(Screen& screen, int rows, int columns);
-    // The terminal given back as at an end while the run goes on (before
-    // the process stops), and taken again afterwards with a full redraw.
+    // Give the terminal back as at an end while the run goes on (before the
+    // process stops), and take it again afterwards with a full redraw.
     void (*release)(Screen& screen);
     void (*take_again)(Screen& screen);
-    // An output that does not draw the screen again after a stop leaves
-    // what the shell wrote on the terminal: a key prompt still waiting is
-    // shown again below it.
+    // Tells whether a waiting key prompt is shown again after a stop: an
+    // output that does not redraw leaves the shell's text above it.
     bool shows_key_prompt_again;
 };
 
-// For the entries an output has nothing to do for.
+// Fill the entries an output has nothing to do for.
 inline void output_does_nothing(Screen&) {}
 inline void output_does_nothing(Screen&, int, int) {}
 inline void output_does_nothing(Screen&, std::uint8_t) {}
 inline bool output_never_draws(Screen&) { return false; }
 
-// The three outputs.
 extern const Output kStreamOutput;    // redirected.cc
 extern const Output kTerminalOutput;  // terminal_handover.cc
 extern const Output kMemoryOutput;    // model.cc
 
-// The redirected byte stream's own state: the output column and the block
-// being gathered; on a terminal that takes plain text, the glyphs it is
-// shown in.
-// Makes the bytes of a vector that grows without giving them a value: the
-// stream's block is 64 KiB, and zeroing it would touch every page of it at
-// start, where a short run writes only its first few hundred bytes. Only
-// bytes gathered into it are ever read.
+// Grows a vector without giving its bytes a value: zeroing the stream's
+// 64 KiB block would touch every page at start, where a short run writes a
+// few hundred bytes. Only bytes gathered into it are ever read.
 template <typename T>
 struct UnsetAllocator : std::allocator<T> {
     template <typename U>
@@ -110,32 +101,34 @@ struct UnsetAllocator : std::allocator<T> {
 };
 using GatherBuffer = std::vector<char, UnsetAllocator<char>>;
 
+// Holds the redirected byte stream's state: the output column, the block
+// being gathered and, on a terminal that takes plain text, its glyphs.
 struct Stream {
     int column = 1;            // the output column that the fit rule and tabs use
     GatherBuffer buffer;       // the block being gathered for standard output
     std::size_t gathered = 0;  // bytes of it not yet written
-    // On a terminal, what each byte goes out as: CR, LF, BS, HT and BEL as
-    // themselves, every other byte as its glyph, so that no byte of a
-    // listing acts on the terminal. None when the stream is redirected.
+    // Maps each byte to what a terminal is sent: CR, LF, BS, HT and BEL as
+    // themselves, every other byte as its glyph, so that no control byte of
+    // a listing acts on the terminal. Null when the stream is redirected.
     std::unique_ptr<GlyphSet> glyphs;
     std::string shown;  // the block as the terminal is sent it
 };
 
-// A cell as the terminal is believed to show it.
+// Holds a cell as the terminal is believed to show it.
 struct MirrorCell {
     std::uint8_t byte = 0;
     std::uint8_t attribute = 0;
     bool known = false;
 };
 
-// A scroll of rows top to bottom by count rows, done on the grid and not
-// yet sent to the terminal.
+// Records a scroll of rows top to bottom by count rows, done on the grid
+// and not yet sent to the terminal.
 struct RegionScroll {
     int top = 0, bottom = 0, count = 0;
 };
 
-// How a PC attribute is shown on this terminal: colours as ANSI numbers
-// (-1: the terminal's own) and the renditions it is given besides.
+// Tells how a PC attribute is shown on this terminal: colours as ANSI
+// numbers (-1 for the terminal's own) and the renditions besides.
 struct AttributeLook {
     static constexpr std::uint8_t kBold = 1, kBlink = 2, kReverse = 4;
     std::int8_t foreground = -1, background = -1;
@@ -143,18 +136,18 @@ struct AttributeLook {
     bool operator==(const AttributeLook&) const = default;
 };
 
-// Whether the terminal is in its line-drawing set.
+// Tells whether the terminal is in its line-drawing set.
 enum class LineDrawing : std::uint8_t { unknown, off, on };
 
-// The terminal output's own state: what the terminal can do, the glyphs
-// it is sent, its size, a mirror of what it is believed to show, and what
-// has still to be sent. The model never reads or writes any of it.
-// Zero (or -1 for the attribute) means "not known".
+// Holds the terminal output's state: capabilities, glyphs, size, a mirror
+// of what the terminal is believed to show, and what is still to be sent.
+// The model never reads or writes it. Zero (-1 for the attribute) means
+// "not known".
 struct Terminal {
     TerminalCapabilities capabilities;
     GlyphSet glyphs;
     std::array<AttributeLook, 256> looks;
-    // The entry's colour sequences by ANSI number, made when first sent.
+    // Holds the entry's colour sequences by ANSI number, made when first sent.
     std::array<std::string, 16> foreground_codes, background_codes;
 
     int rows = 0, columns = 0;  // the terminal's own size
@@ -176,24 +169,23 @@ struct Terminal {
     long long last_written_ms = 0;
 };
 
+// Holds the model's fields first, then the output and each output's state.
 struct Screen {
-    // The model.
     int rows = 25, columns = 80;
     std::vector<Cell> cells;  // row by row, in the order the ring says
-    // 1 where the program has set the cell. The other cells show whatever
-    // the terminal had when the program started, and are never drawn. Read
-    // through set_by_program(), which also knows the rows blanked whole.
+    // Marks with 1 each cell the program has set; the others show what the
+    // terminal had at start and are never drawn. Read it through
+    // set_by_program(), which also knows the rows blanked whole.
     std::vector<std::uint8_t> set_by_program;
-    // The rows that scroll are kept as a ring, so a scroll moves no cells:
-    // screen row ring_top + k is stored in the place of row ring_top +
+    // Stores the rows that scroll as a ring, so a scroll moves no cells:
+    // screen row ring_top + k sits in the place of row ring_top +
     // (k + ring_turn) mod height. Rows outside it are stored in order.
     int ring_top = 1, ring_bottom = 0, ring_turn = 0;
-    // Per stored row: past its first `written` columns the row holds blanks
-    // in `blank_attribute`, so blanking it again only has to reach that
-    // far; and once the program has blanked the whole row, all of it is
-    // the program's, whatever set_by_program says. Every change to the
-    // cells' storage keeps this true (grid.cc); {columns, any, false}
-    // claims nothing.
+    // Tells per stored row that past its first `written` columns it holds
+    // blanks in `blank_attribute`, so blanking it again need reach no
+    // further, and whether the program blanked the whole row (then all of it
+    // is the program's). Every change to the cells' storage keeps this true
+    // (grid.cc); {columns, any, false} claims nothing.
     struct StoredRow {
         int written = 0;
         std::uint8_t blank_attribute = 0x07;
@@ -206,14 +198,14 @@ struct Screen {
     int foreground = 7, background = 0;
     std::uint8_t attribute = 0x07;
     int region_top = 1, region_bottom = 24;
-    // The region as the program asked for it, which a screen of fewer rows
-    // cuts short; 0 for the region of the start (every row above the last).
+    // Holds the region as the program asked for it, which a screen of fewer
+    // rows cuts short; 0 for the start's region (every row above the last).
     int asked_region_top = 0, asked_region_bottom = 0;
-    // Where console text (the fatal error report) goes on from, which the
-    // print position no longer tells once the two part; 0 before any.
+    // Holds where console text (the fatal error report) goes on from, which
+    // the print position no longer tells once the two part; 0 before any.
     int console_row = 0, console_column = 0;
-    // Where console text wraps: the screen's width, or the terminal's when
-    // that is narrower (the terminal wraps it there).
+    // Holds where console text wraps: the screen's width, or the terminal's
+    // when narrower, since the terminal wraps it there.
     int console_columns = 80;
 
     bool redirected = false;
@@ -221,19 +213,18 @@ struct Screen {
     bool used = false;           // a screen operation has run
     bool cursor_hidden = false;  // a clear, write or line end has run
     bool ended = false;
-    // While the key prompt waits: the cursor shows at the print position,
-    // and the prompt, which is kept here, is shown again after a stop by
-    // an output that does not draw the screen again.
+    // Tells whether the key prompt waits; then the cursor shows at the print
+    // position, and an output that does not redraw shows key_prompt again
+    // after a stop.
     bool key_wait = false;
     std::string key_prompt;
     int bells_rung = 0;
-    int operations_until_draw = 1;  // until the output's next moment to draw (the draw pace)
+    int operations_until_draw = 1;  // counts down the draw pace to the next moment to draw
 
-    // Lines shown on the region's bottom row, each scrolling the region,
-    // that are not in the cells yet (model.cc): on a terminal only a frame
-    // reads the cells, and of the thousands of names that go by between
-    // two frames only the last rows' worth can be seen in one. Every other
-    // operation, and every frame, first puts them in.
+    // Holds back lines shown on the region's bottom row, each scrolling the
+    // region, that are not in the cells yet (model.cc): of the thousands of
+    // names between two frames only the last rows' worth can be seen. Every
+    // other operation, and every frame, first puts them in.
     struct LinesToShow {
         std::uint64_t count = 0;
         int slots = 0;  // the region's height less its blank bottom row
@@ -243,14 +234,13 @@ struct Screen {
     };
     LinesToShow lines_to_show;
 
-    // The output, chosen once at start.
     const Output* output = nullptr;
     Stream stream;
     Terminal terminal;
     platform::Console console;
 };
 
-// Where a screen row is stored.
+// Returns where a screen row is stored.
 inline int stored_row(const Screen& screen, int row) {
     if (row < screen.ring_top || row > screen.ring_bottom) return row;
     int turned = row + screen.ring_turn;

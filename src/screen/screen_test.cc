@@ -1,4 +1,4 @@
-// The grid: what each byte, text and operation does to the cells, their
+// Tests what each byte, text and operation does to the grid's cells, their
 // attributes and the print position.
 #include <gtest/gtest.h>
 
@@ -38,8 +38,8 @@ TEST(ScreenSetUp, LaysOutBannerProgressAndRegion) {
     EXPECT_EQ(screen.region_bottom, 25);
 }
 
-// One script per control byte: where the print position goes and what the
-// rows show. The region is rows 4 to 25 unless a case says otherwise.
+// Describes one script per control byte: where the print position goes and
+// what the rows show. The region is rows 4 to 25 unless a case says otherwise.
 struct ByteCase {
     const char* name;
     int row, column;  // print position before
@@ -216,7 +216,7 @@ TEST(ScreenScroll, ScrollsOfAnotherRegionAfterManyScrollsKeepEveryRow) {
     } rows[] = {{1, std::string(34, ' ') + "Working..."}, {2, "N10"}, {10, "N18"}, {11, ""}, {12, ""},
                 {13, "N19"}, {24, "N30"}, {25, ""}};
     for (const Row& r : rows) EXPECT_EQ(row_text(screen, r.row), r.text) << r.row;
-    // And back to rows 4 to 25: the rows moved by both regions stay in order.
+    // Back on rows 4 to 25, the rows moved by both regions stay in order.
     set_text_region(screen, 4, 25);
     screen.row = 25;
     end_line(screen);
@@ -224,10 +224,10 @@ TEST(ScreenScroll, ScrollsOfAnotherRegionAfterManyScrollsKeepEveryRow) {
     for (const Row& r : after) EXPECT_EQ(row_text(screen, r.row), r.text) << r.row;
 }
 
-// Blanking reaches only as far as a row was written since its last blank.
-// Random work on two screens, on one of which every row is marked as
-// perhaps written in full before every operation: every cell, its attribute
-// and whether the program set it must come out the same on both.
+// Checks that blanking, which reaches only as far as a row was written since
+// its last blank, changes nothing: random work on two screens, one with every
+// row marked as perhaps written in full before each operation, must leave
+// the same cells, attributes and set-by-program marks.
 TEST(ScreenScroll, BlankingOnlyTheWrittenCellsGivesTheSameGrid) {
     for (int columns : {80, 10}) {
         Screen quick, full;

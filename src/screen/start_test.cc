@@ -1,6 +1,6 @@
-// Taking the screen at start: a terminal on a pseudo-terminal, its size,
-// the cursor report (answered, garbled, missing), echo switched off while
-// the program owns it and back on at the end; and a redirected output.
+// Tests taking the screen at start on a pseudo-terminal: its size, the
+// cursor report (answered, garbled, missing), echo off while the program owns
+// it and back on at the end; and a redirected output.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,7 +21,7 @@ class StartOnTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
         fake_sys::reset();
-        // The sequences below are xterm-256color's, whatever the test runs in.
+        // Uses xterm-256color's sequences, whatever the test runs in.
         setenv("TERM", "xterm-256color", 1);
         struct winsize size = {};
         size.ws_row = 30;
@@ -34,7 +34,7 @@ protected:
         close(slave_);
     }
 
-    // The terminal's answer, there before the question comes.
+    // Writes the terminal's answer before the question comes.
     void answer(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
     bool echo_on() {
@@ -43,7 +43,7 @@ protected:
         return (modes.c_lflag & ECHO) != 0;
     }
 
-    // What the program sent to the terminal.
+    // Returns what the program sent to the terminal.
     std::string sent() {
         std::string bytes;
         char buffer[4096];
@@ -108,8 +108,8 @@ TEST_F(StartOnTerminal, EndGivesBackRegionColoursAndCursor) {
     end_screen(screen_);
     std::string out = sent();
     EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
-    // xterm-256color's entry: the whole screen scrolls, attributes off,
-    // the cursor normal.
+    // With xterm-256color's entry, the give-back makes the whole screen
+    // scroll, turns attributes off and makes the cursor normal.
     EXPECT_NE(out.find("\x1b[1;30r"), std::string::npos);
     EXPECT_NE(out.find("\x1b(B\x1b[m\x1b[?12l\x1b[?25h"), std::string::npos);
     EXPECT_TRUE(echo_on());

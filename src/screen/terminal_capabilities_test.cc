@@ -1,5 +1,5 @@
-// The capabilities read from a terminal's entry: the installed entries the
-// drawing knows, and entries compiled with tic into a scratch database
+// Tests reading capabilities from a terminal's entry: the installed entries
+// the drawing knows, and entries compiled with tic into a scratch database
 // for what no installed entry has.
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ TEST(Capabilities, WhatCanBeDrawnOn) {
     EXPECT_EQ(vt100.cursor_invisible, "");
 }
 
-// A scratch terminal database: entries written as terminfo source and
-// compiled with tic, read through TERMINFO while the test runs.
+// Makes a scratch terminal database: entries written as terminfo source,
+// compiled with tic and read through TERMINFO while the test runs.
 class CompiledEntries : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,8 +58,8 @@ protected:
     std::optional<std::string> old_terminfo_;
 };
 
-// The line-drawing map is used only where the entry can switch the set on
-// and off again; with one of the two, the terminal could be left in it.
+// Checks that the line-drawing map is used only where the entry can switch
+// the set on and off; with only one, the terminal could be left in it.
 TEST_F(CompiledEntries, LineDrawingNeedsBothSwitches) {
     const std::string map = "acsc=``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
     struct Case {
@@ -81,7 +81,7 @@ TEST_F(CompiledEntries, LineDrawingNeedsBothSwitches) {
     }
 }
 
-// Each capability of the entry lands in its own member, its padding taken
+// Checks that each capability lands in its own member with its padding taken
 // out; the entry gives every one a value no other has.
 TEST_F(CompiledEntries, EachCapabilityInItsOwnMember) {
     using Caps = TerminalCapabilities;

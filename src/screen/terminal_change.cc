@@ -1,6 +1,6 @@
-// The terminal changes under a running program: it is resized, or the
-// program is stopped and continued. The model follows a new size in its
-// row count; the output draws everything again.
+// Follows a terminal that changes under the running program: a resize, or
+// a stop and continue. The model takes a new size in its row count; the
+// output draws everything again.
 #include <algorithm>
 
 #include "platform/console.h"
@@ -21,21 +21,19 @@ void remove_rows(Screen& screen, int first, int count) {
     screen.stored_rows.erase(screen.stored_rows.begin() + first - 1, screen.stored_rows.begin() + first - 1 + count);
 }
 
-// A position on a row at or below first, after count rows from first on
-// were removed.
+// Moves a position on a row at or below first as count rows from first on
+// are removed.
 void follow_removed_rows(int& row, int first, int count) {
     if (row >= first + count) row -= count;
     else if (row >= first) row = first;
 }
 
-// The model takes a new row count. Fewer rows: when the print position
-// (or the console's cursor) would fall off the screen, the rows at the top
-// of the region go, as the region's scrolling would have taken them, and
-// what is below the lowest of the two goes; more rows: blank rows in the
-// current colours come in at the bottom, as rows scrolled in do. The
-// region is the one the program asked for, ending on the last row of a
-// screen of fewer rows. The width stays: what the terminal lacks of it is
-// not shown, and shows again when the terminal widens.
+// Gives the model a new row count. With fewer rows, when the print position
+// (or console cursor) would fall off, the region's top rows go as scrolling
+// would take them, and what lies below the lower of the two goes. With more,
+// blank rows in the current colours come in at the bottom, as scrolled-in
+// rows do. The region is the one asked for, cut at the last row. The width
+// stays: what the terminal lacks of it is not shown until it widens.
 void change_row_count(Screen& screen, int rows) {
     store_rows_in_order(screen);
     std::size_t width = static_cast<std::size_t>(screen.columns);
@@ -75,8 +73,8 @@ void change_row_count(Screen& screen, int rows) {
     ++screen.changes;
 }
 
-// The model's rows for a terminal of that many: a grid needs a row that
-// scrolls and the bottom row below it.
+// Returns the model's rows for a terminal of that many: a grid needs a row
+// that scrolls and the bottom row below it.
 int model_rows_for(int terminal_rows) { return std::max(terminal_rows, 2); }
 
 }  // namespace

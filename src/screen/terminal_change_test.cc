@@ -1,5 +1,5 @@
-// The model when the terminal changes under it, and console text as the
-// model holds it.
+// Tests how the model follows a terminal that changes under it, and how it
+// holds console text.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -109,9 +109,9 @@ TEST(Resized, TinyTerminalKeepsAGridThatWorks) {
     }
 }
 
-// Console text lands on the model's cells in their own colours and moves
-// the whole screen up from the last row; the print position follows only
-// its line ends.
+// Checks that console text lands on the model's cells in their own colours
+// and moves the whole screen up from the last row; the print position
+// follows only its line ends.
 TEST(ConsoleText, TakesEachCellsColours) {
     Screen screen;
     start_screen_with(screen, found_at(25));

@@ -12,17 +12,17 @@
 namespace screen {
 namespace {
 
-// More scrolls of differing regions than this are sent without waiting.
+// Sends scrolls at once when more than this many of differing regions wait.
 constexpr std::size_t kMaxPendingScrolls = 16;
-// Cells that already match are redrawn rather than ending a run of cells
-// when the gap is at most this long: cheaper than a new cursor placement.
+// Redraws matching cells rather than end a run when the gap is at most
+// this long, which is cheaper than placing the cursor again.
 constexpr int kMaxGapInRun = 6;
 
-// ANSI colour number of each PC colour 0-7.
+// Gives the ANSI colour number of each PC colour 0-7.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// How light each PC colour is (its luma, from the PC's own palette), for
-// the monochrome rendering.
+// Returns how light a PC colour is (its luma in the PC's palette), for the
+// monochrome rendering.
 constexpr int lightness(int pc_colour) {
     constexpr int kRgb[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
                                  {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
@@ -35,7 +35,7 @@ std::size_t mirror_index(const Terminal& terminal, int row, int column) {
     return static_cast<std::size_t>((row - 1) * terminal.columns + (column - 1));
 }
 
-// The rows and columns that both the model and the terminal have.
+// Return the rows and columns that both the model and the terminal have.
 int drawn_rows(const Screen& screen) { return std::min(screen.rows, screen.terminal.rows); }
 int drawn_columns(const Screen& screen) { return std::min(screen.columns, screen.terminal.columns); }
 
@@ -85,9 +85,9 @@ void send_scrolls(Screen& screen) {
     for (const RegionScroll& scroll : terminal.scrolls) {
         int count = std::min(scroll.count, scroll.bottom - scroll.top + 1);
         set_region(screen, scroll.top, scroll.bottom);
-        // The rows that come in are blank in the terminal's colours of the
-        // moment: past the screen's width, which nothing draws over, those
-        // must be the terminal's own.
+        // Rows that come in are blank in the terminal's current colours;
+        // past the screen's width, which nothing draws over, those must be
+        // the terminal's own.
         if (terminal.columns > screen.columns) reset_colours(terminal);
         move_cursor(terminal, scroll.bottom, 1);
         for (int line = 0; line < count; ++line) terminal.bytes += terminal.capabilities.scroll_forward;
@@ -111,8 +111,8 @@ void draw_run(Screen& screen, int row, int first, int last) {
     bool line_drawing_used = terminal.glyphs.uses_line_drawing;
     for (int column = first; column <= last; ++column) {
         const Cell& cell = cell_at(screen, row, column);
-        // Some terminals draw some of the non-ASCII glyphs two cells wide:
-        // the cell after one is placed again, so the row cannot drift.
+        // Some terminals draw some non-ASCII glyphs two cells wide; placing
+        // the next cell again keeps the row from drifting.
         if (!placed) move_cursor(terminal, row, column);
         set_attribute(terminal, cell.attribute);
         const GlyphCode& code = terminal.glyphs.codes[cell.byte];
@@ -121,8 +121,8 @@ void draw_run(Screen& screen, int row, int first, int last) {
         placed = code.length == 1;
         terminal.cells[mirror_index(terminal, row, column)] = MirrorCell{cell.byte, cell.attribute, true};
     }
-    // Where the cursor stands after the last column, or after a glyph that
-    // may have been drawn wide, depends on the terminal.
+    // After the last column, or a glyph that may have been drawn wide, the
+    // cursor's place depends on the terminal.
     if (last < terminal.columns && placed) terminal.cursor_column = last + 1;
     else terminal.cursor_row = terminal.cursor_column = 0;
 }
@@ -145,8 +145,8 @@ void draw_row(Screen& screen, int row) {
     }
 }
 
-// Drawn over in place: what the terminal holds right of the grid, which
-// nothing draws over, is erased in the terminal's own colours.
+// Erases, in the terminal's own colours, what a row drawn over in place
+// holds right of the grid, since nothing draws over it.
 void erase_past_the_grid(Screen& screen, int row) {
     Terminal& terminal = screen.terminal;
     if (terminal.columns <= screen.columns || terminal.capabilities.erase_line.empty()) return;
@@ -244,9 +244,9 @@ void shift_mirror(Terminal& terminal, int top, int bottom, int count) {
     std::fill(row_start(top + std::max(kept, 0)), row_start(bottom + 1), MirrorCell{});
 }
 
-// A write cut off by a termination signal leaves the terminal somewhere
-// between what was sent and what was meant; from then on nothing of it is
-// taken as known, so the end draws every cell of the program again.
+// Forgets the terminal's state. A write cut off by a termination signal
+// leaves the terminal between what was sent and what was meant, so the end
+// draws every cell of the program again.
 void forget_terminal(Terminal& terminal) {
     std::fill(terminal.cells.begin(), terminal.cells.end(), MirrorCell{});
     terminal.cursor_row = terminal.cursor_column = 0;
@@ -261,8 +261,8 @@ void forget_terminal(Terminal& terminal) {
 void write_drawing(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (!terminal.bytes.empty()) {
-        // Sent at most once: a signal that ends the write must not make the
-        // same scrolls go out twice.
+        // The bytes are swapped out first: a signal that ends the write must
+        // not make the same scrolls go out twice.
         std::string out;
         out.swap(terminal.bytes);
         terminal.write_in_progress = true;
@@ -308,8 +308,8 @@ void terminal_scrolled(Screen& screen, int top, int bottom) {
     if (terminal.scrolls.size() > kMaxPendingScrolls) draw_changes(screen);
 }
 
-// The console bell, in order with the drawing before it, and once per
-// frame: a listing full of bells must not flood the terminal with them.
+// Rings the bell in order with the drawing before it, once per frame, so a
+// listing full of bells does not flood the terminal.
 void terminal_bell(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (terminal.bell_due) return;
@@ -322,8 +322,8 @@ bool frame_due(Screen& screen) {
     return platform::milliseconds_now() - screen.terminal.last_written_ms >= kDrawIntervalMs;
 }
 
-// Draws and writes when the last write is long enough ago. The model
-// calls it once per so many operations (end_operation).
+// Draws and writes when the last write is long enough ago. The model calls
+// it once per draw pace (end_operation).
 void draw_if_due(Screen& screen) {
     if (!model_changed(screen)) return;
     if (!frame_due(screen)) return;
@@ -340,9 +340,9 @@ void draw_up_to_date(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (!screen.used) return;
     draw_changes(screen);
-    // Console output that follows scrolls the whole terminal. It starts at
-    // the print position, goes on from wherever it left the cursor itself,
-    // and takes the colours of the cells it lands on.
+    // Console output that follows scrolls the whole terminal; it starts at
+    // the print position, goes on from where it left the cursor, and takes
+    // the colours of the cells it lands on.
     set_region(screen, 1, terminal.rows);
     int row = screen.row, column = std::min(screen.column, screen.columns);
     if (screen.console_row > 0) {
@@ -359,10 +359,10 @@ void draw_up_to_date(Screen& screen) {
     }
 }
 
-// A byte of console text is about to go out: the terminal is brought up
-// to date, its cursor put where the console writes and its colours made
-// those of the cell the byte lands on, so that the byte itself (written by
-// the console, not here) shows as the model will hold it.
+// Readies the terminal for a byte of console text: brings it up to date,
+// puts the cursor where the console writes and takes the colours of the
+// cell the byte lands on, so the byte (written by the console) shows as the
+// model will hold it.
 void terminal_console_byte(Screen& screen, std::uint8_t byte) {
     Terminal& terminal = screen.terminal;
     draw_changes(screen);
@@ -377,7 +377,7 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
         return;
     }
     if (byte != '\n' && column > screen.console_columns) {
-        // The console wraps onto the next row first: as a line end here.
+        // The console wraps onto the next row first, as a line end would.
         if (last_row) {
             move_cursor(terminal, row, 1);
             set_attribute(terminal, console_attribute(screen, row, screen.console_columns));
@@ -392,9 +392,9 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
     if (row <= terminal.rows && column > terminal.columns) move_cursor(terminal, row, terminal.columns);
     else if (row <= terminal.rows && (terminal.cursor_row != row || terminal.cursor_column != column))
         move_cursor(terminal, row, column);
-    // A line end on the last row scrolls, and the row that comes in takes
-    // the colours of the moment: past the screen's width, where nothing
-    // draws over them, those must be the terminal's own.
+    // A line end on the last row scrolls in a row in the current colours;
+    // past the screen's width, where nothing draws over them, those must be
+    // the terminal's own.
     if (byte == '\n' && last_row && terminal.columns > screen.columns) reset_colours(terminal);
     else set_attribute(terminal, console_attribute(screen, row, shown_column));
     write_drawing(screen);
@@ -411,9 +411,9 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
         if (column < terminal.columns) terminal.cursor_column = column + 1;
         else terminal.cursor_row = terminal.cursor_column = 0;
     } else if (row <= terminal.rows) {
-        // Past the terminal's last column: the byte goes over that column
-        // rather than wrapping onto a row the screen does not have it on,
-        // and the column is drawn again from the model afterwards.
+        // Past the terminal's last column the byte goes over that column
+        // rather than wrap onto a row the screen does not have it on; the
+        // column is drawn again from the model afterwards.
         terminal.cells[mirror_index(terminal, row, terminal.columns)] = MirrorCell{};
         terminal.cursor_row = terminal.cursor_column = 0;
     }
@@ -422,7 +422,7 @@ void terminal_console_byte(Screen& screen, std::uint8_t byte) {
 namespace {
 
 bool has_control_byte(core::TextView text) {
-    // Control bytes all lie below 20h, which names seldom hold.
+    // Every control byte lies below 20h, which names seldom hold.
     if (core::is_short_text(text.size()) && !core::short_text_has_byte_below(text, kFirstGlyphByte)) return false;
     return std::any_of(text.begin(), text.end(), [](char byte) { return is_control_byte(static_cast<std::uint8_t>(byte)); });
 }
@@ -439,8 +439,8 @@ bool takes_line_blocks_held_back(const Screen& screen) {
 }
 
 void terminal_show_line(Screen& screen, core::TextView text) {
-    // A line ends on the bottom row by scrolling the region, and one from
-    // the first column that fits in the row needs no more than its glyphs.
+    // A line from the first column that fits in the bottom row needs only
+    // its glyphs and a scroll of the region, so it can be held back.
     if (takes_lines_held_back(screen) && text.size() <= static_cast<std::size_t>(screen.columns) && !has_control_byte(text))
         hold_line_back(screen, text);
     else

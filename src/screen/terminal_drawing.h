@@ -1,8 +1,7 @@
-// The drawing: brings the terminal in line with the model with the
-// sequences of its entry alone. It keeps a mirror of what the terminal
-// shows and sends only differences; scrolls of the grid go out as scrolls;
-// frames go out at most every so often while names go by, and in full at
-// every flush. The terminal's changes (terminal_handover.cc) build on it.
+// Brings the terminal in line with the model using only its entry's
+// sequences. Keeps a mirror of what the terminal shows and sends only
+// differences, grid scrolls as scrolls; frames go out at most every
+// kDrawIntervalMs while names go by, and in full at every flush.
 #pragma once
 
 #include <cstdint>
@@ -11,29 +10,29 @@
 
 namespace screen {
 
-// Drawing goes out at most this often while the program writes; the
-// terminal is always brought fully up to date at a flush.
+// Sends drawing at most this often while the program writes; a flush
+// always brings the terminal fully up to date.
 inline constexpr long long kDrawIntervalMs = 40;
-// Pending bytes past this size are written at once.
+// Writes pending bytes at once past this size.
 inline constexpr std::size_t kDrawBufferBytes = 64 * 1024;
 
-// How each attribute is shown, for the terminal's colours: 16 or more
-// take the PC's colours; 8 show a bright foreground as bold; without
-// colours (or with colour_wanted false), a cell whose background is
-// lighter than its foreground is reversed and a bright foreground bold.
+// Chooses how each attribute is shown for the terminal's colours: 16 or
+// more take the PC's colours; 8 show a bright foreground as bold; without
+// colours (or colour_wanted false), a background lighter than its
+// foreground is reversed and a bright foreground bold.
 void choose_looks(Terminal& terminal, bool colour_wanted);
 
 void move_cursor(Terminal& terminal, int row, int column);
 void set_attribute(Terminal& terminal, int attribute);
-// The terminal's own colours and renditions again.
+// Gives the terminal its own colours and renditions again.
 void reset_colours(Terminal& terminal);
-// Out of the line-drawing set, where the terminal may be in it.
+// Leaves the line-drawing set, where the terminal may be in it.
 void leave_line_drawing(Terminal& terminal);
 void set_region(Screen& screen, int top, int bottom);
 // Moves mirror rows top + count to bottom up by count; the rows that come
 // in are not known.
 void shift_mirror(Terminal& terminal, int top, int bottom, int count);
-// Nothing the terminal shows, nor its modes of the moment, is known.
+// Forgets what the terminal shows and its modes of the moment.
 void forget_terminal(Terminal& terminal);
 
 // Puts what changed in the grid into the bytes to send.
@@ -44,12 +43,12 @@ void write_drawing(Screen& screen);
 // the cursor where console text would go on and the colours of the cell
 // there, and writes.
 void bring_terminal_up_to_date(Screen& screen);
-// The same without the write.
+// Does the same without the write.
 void draw_up_to_date(Screen& screen);
 
-// The terminal output's entries for the model's news.
+// Take the model's news for the terminal output.
 void terminal_scrolled(Screen& screen, int top, int bottom);
-// Whether the drawing interval has passed since the last write.
+// Tells whether kDrawIntervalMs has passed since the last write.
 bool frame_due(Screen& screen);
 void terminal_bell(Screen& screen);
 void draw_if_due(Screen& screen);

@@ -1,5 +1,5 @@
-// The terminal's changes: taken at start, given back at the end or before
-// a stop, taken again after it, and a new size. Every redraw after a change
+// Takes the terminal at start, gives it back at the end or before a stop,
+// takes it again after, and follows a new size. Every redraw after a change
 // goes over what the terminal holds, row by row, with no clear.
 #include <algorithm>
 #include <string_view>
@@ -15,10 +15,9 @@ namespace {
 
 constexpr int kCursorReplyTimeoutMs = 200;
 
-// Where the cursor is left when the terminal is given back: at the print
-// position, or once console text has been written, where the console left
-// it, which is below that text also where it went on past the region's
-// last row (on a taller terminal): the shell never writes over it.
+// Finds where to leave the cursor for the shell: at the print position, or
+// where the console left it once console text was written (below that text
+// even past the region's last row), so the shell never writes over it.
 void cursor_for_the_shell(const Screen& screen, int* row, int* column) {
     *row = screen.row;
     *column = std::min(screen.column, screen.columns);
@@ -30,8 +29,8 @@ void cursor_for_the_shell(const Screen& screen, int* row, int* column) {
     *column = std::min(*column, screen.terminal.columns);
 }
 
-// The cursor shown where the shell is to go on, in the terminal's own
-// colours and its own character set, and written out.
+// Shows the cursor where the shell goes on, in the terminal's own colours
+// and character set, and writes it out.
 void hand_cursor_to_shell(Screen& screen) {
     Terminal& terminal = screen.terminal;
     int row = 0, column = 0;
@@ -44,8 +43,8 @@ void hand_cursor_to_shell(Screen& screen) {
     write_drawing(screen);
 }
 
-// The terminal given back at the end: colours reset, cursor shown at the
-// print position. Comes right after a flush.
+// Gives the terminal back at the end, right after a flush: colours reset,
+// cursor shown where the shell goes on.
 void end_terminal(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (terminal.given_back) return;
@@ -53,7 +52,7 @@ void end_terminal(Screen& screen) {
     terminal.given_back = true;
 }
 
-// The last drawing and the give-back go out in one write.
+// Sends the last drawing and the give-back in one write.
 void terminal_end(Screen& screen) {
     draw_up_to_date(screen);
     if (screen.used) end_terminal(screen);
@@ -61,9 +60,9 @@ void terminal_end(Screen& screen) {
     platform::give_back_terminal_modes(screen.console);
 }
 
-// The same without drawing first, in one write made without taking
-// memory (it also ends a start that ran out of it): the few sequences are
-// short, and a parameterised one comes back in the library's own buffer.
+// Gives the terminal back without drawing, in one write that takes no
+// memory (it also ends a start that ran out of it): the sequences are short,
+// and a parameterised one comes back in the library's own buffer.
 void give_back_terminal_now(Screen& screen) {
     Terminal& terminal = screen.terminal;
     if (terminal.given_back) return;
@@ -92,8 +91,8 @@ void terminal_give_back(Screen& screen) {
     platform::give_back_terminal_modes(screen.console);
 }
 
-// Nothing the terminal shows is known any more: every row of the program
-// is drawn again over what the terminal holds at the next flush.
+// Takes a new size and forgets what the terminal shows, so the next flush
+// draws every row of the program again over what it holds.
 void terminal_take_new_size(Screen& screen, int rows, int columns) {
     Terminal& terminal = screen.terminal;
     terminal.rows = rows;
@@ -107,8 +106,8 @@ void terminal_take_new_size(Screen& screen, int rows, int columns) {
     terminal.redraw_in_place = true;
 }
 
-// Before a stop: everything drawn, then the terminal given back as at an
-// end, its modes included; the run goes on afterwards.
+// Draws everything before a stop, then gives the terminal back as at an
+// end, modes included; the run goes on afterwards.
 void terminal_release(Screen& screen) {
     bring_terminal_up_to_date(screen);
     Terminal& terminal = screen.terminal;
@@ -117,8 +116,8 @@ void terminal_release(Screen& screen) {
     platform::give_back_terminal_modes(screen.console);
 }
 
-// After a stop: the modes taken again, the size asked, and everything
-// drawn again.
+// Takes the modes again after a stop, asks the size and draws everything
+// again.
 void terminal_take_again(Screen& screen) {
     platform::take_terminal(screen.console);
     platform::ConsoleSize size = platform::terminal_size(screen.console);
@@ -168,7 +167,7 @@ void start_terminal(Screen& screen, const TerminalCapabilities& capabilities, co
     terminal.columns = screen.columns;
     terminal.cells.assign(static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns), MirrorCell{});
     terminal.bytes.reserve(kDrawBufferBytes);
-    // The start counts as a write: the first frame waits its interval like
+    // Counts the start as a write: the first frame waits its interval like
     // every other, so a run that ends within it is drawn once, at its end.
     terminal.last_written_ms = platform::milliseconds_now();
 }
