@@ -112,8 +112,8 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 #endif
 
 #if defined(NAMEPIK_WIDE_MARKS)
-// The same with 32-byte vectors, for processors that have them: half the
-// work per word.
+// Marks 32 bytes at once, for processors that have them: half the work
+// per word.
 [[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline std::uint64_t placed_thirty_two(__m256i found, unsigned part) {
     return std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(found))} << (32 * part);
 }

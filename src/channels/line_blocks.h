@@ -20,7 +20,7 @@
 
 namespace channels {
 
-// Tells how many of a line's first bytes are searched for its first period.
+// Sets how many of a line's first bytes are searched for its first period.
 inline constexpr std::size_t kPeriodLook = 12;
 
 struct BufferedLine {

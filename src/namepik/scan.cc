@@ -119,7 +119,7 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
 // file's buffer, then holds them back together. It takes only as many as
 // the draw pace allows before the next draw, so that a frame drawn then
 // finds the count, the list's place and the lines as keep_name leaves
-// them. A name holding a control byte is kept the general way.
+// them. A name holding a control byte is kept the general way, by show_line.
 [[gnu::noinline]] void hold_names_back(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
     std::array<std::uint8_t, screen::kMostNamesBeforeDraw> lengths;
