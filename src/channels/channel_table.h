@@ -1,5 +1,5 @@
-// The record of one open channel and the operations inside the file
-// channels that work on it.
+// Declares the record of one open channel and the file channels' own
+// operations on it.
 #pragma once
 
 #include <array>
@@ -20,18 +20,18 @@ inline constexpr unsigned char kEndOfFileMark = 0x1A;
 inline constexpr unsigned char kCarriageReturn = 0x0D;
 inline constexpr unsigned char kLineFeed = 0x0A;
 // Every buffer has this many bytes past its capacity, which a loop may
-// read or write as part of a 16-byte block but that never hold data.
+// read or write as part of a 16-byte block; they never hold data.
 inline constexpr std::size_t kBufferSlack = 16;
 
 enum class Mode { kReading, kAppending };
 
-// How the channel is reached: a file through the file services, or a
-// device the channels handle themselves.
+// Tells how the channel is reached: a file through the file services, or
+// a device the channels handle themselves.
 enum class Kind { kFile, kKeyboard, kSerialPort };
 
-// The marks of 64 bytes of a read buffer, bit i for byte i (line_blocks.h):
-// the stops, which no line cut from the marks may hold, as read_line does
-// not store them as they stand.
+// Marks the stops among 64 bytes of a read buffer, bit i for byte i
+// (line_blocks.h). No line cut from the marks holds a stop, since
+// read_line does not store those bytes as they stand.
 struct MarkWord {
     std::uint64_t stop = 0;
 };
@@ -48,12 +48,12 @@ struct FileChannel {
     std::size_t capacity = 0;
     std::size_t fill = 0;
     std::size_t position = 0;  // reading: next byte; appending: bytes waiting
-    // Reading a disk file a buffer at a time (line_blocks.h): a bit for
-    // each byte, set on the stops, which send a line to the exact reader;
-    // made anew for each buffer that is read.
+    // A disk file read a buffer at a time (line_blocks.h) has a bit per
+    // byte, set on the stops, which send a line to the exact reader; the
+    // marks are made anew for each buffer read.
     std::unique_ptr<MarkWord[]> marks;
-    // Its CR offsets in order, ended by kNoCrOffset; and the last search
-    // for a stop: the first at or after stop_searched_from.
+    // The buffer's CR offsets, in order and ended by kNoCrOffset, and the
+    // last search for a stop: first_stop is the first from stop_searched_from.
     std::unique_ptr<std::uint32_t[]> cr_offsets;
     std::size_t crs_listed = 0;
     std::size_t stop_searched_from = 1, first_stop = 0;
@@ -63,45 +63,43 @@ struct FileChannel {
     unsigned long long device_number = 0;  // with the inode: which file a disk file is
     unsigned long long inode = 0;
     platform::SavedTerminal terminal;
-    // The list file's tail (list_tail.h): an appending disk file (not a
-    // device) keeps its lines whole. A write that fails or stops short cuts
-    // the file back to the end of the last whole line on it, never below
-    // its size at the start.
+    // An appending disk file keeps its lines whole (list_tail.h): a write
+    // that fails or stops short cuts the file back to the end of its last
+    // whole line, never below its size at the start.
     bool line_end_owed = false;     // the file's last line has none: one goes before the first new line
     long long buffer_offset = 0;    // where the buffer's first byte goes in the file
     long long whole_lines_end = 0;  // the end of the last whole line this run wrote (the append position at first)
     long long start_size = 0;       // the file's size at the start
     std::string padding;            // its bytes from the append position to there: end-of-file marks and NULs
-    // Buffer positions just after a line end, marked with the stamp of the
-    // buffer's current block: a byte each, so that a scan marks each name's
-    // end with one store (up into the slack), and a new block only needs a
-    // new stamp.
+    // Marks each buffer position just after a line end with the current
+    // block's stamp: a byte each, so a scan marks a name's end with one
+    // store (up into the slack) and a new block needs only a new stamp.
     std::array<std::uint8_t, kBufferBytes + 1 + kBufferSlack> line_ends{};
     std::uint8_t line_end_stamp = 1;
 };
 
-// The channel's record; error 52 for a number outside 1..255. An unopened
-// channel is "Bad file number" too.
+// Returns the channel's record; error 52 for a number outside 1..255 or an
+// unopened channel ("Bad file number").
 FileChannel& open_channel(ChannelTable& table, int channel);
 
-// The next byte of a reading channel, or -1 at the end. The keyboard never
-// gets here: every read of it is refused before.
+// Returns the next byte of a reading channel, or -1 at the end. The
+// keyboard never gets here: every read of it is refused before.
 int take_byte(ChannelTable& table, FileChannel& channel);
 void put_back_byte(FileChannel& channel);
 
-// The next line taken byte by byte into `line`: the way every line that
-// cannot be handed over in place is read.
+// Reads the next line byte by byte into `line`, as every line is read
+// that cannot be handed over in place.
 void assemble_line(ChannelTable& table, FileChannel& channel, const core::TextMemory& memory, core::Text& line);
 
 // Gives the handle back to the system, a terminal's modes first.
 platform::DosFault release_handle(FileChannel& channel);
 
 
-// Error number of a failed read, write or close on the channel.
+// Returns the error number of a failed read, write or close on the channel.
 int transfer_error(const FileChannel& channel, const platform::DosFault& fault);
 
-// Error number of a refusal: a sharing or lock violation is "Permission
-// denied", anything else an access error.
+// Returns the error number of a refusal: "Permission denied" for a sharing
+// or lock violation, else an access error.
 int refusal_error(const platform::DosFault& fault);
 
 }  // namespace channels

@@ -17,20 +17,19 @@ namespace {
 
 constexpr bool is_dropped_or_end(unsigned char byte) { return byte == 0x00 || byte == kEndOfFileMark; }
 
-// A word's CRs, LFs, NULs and end-of-file marks, from which its stops
-// are found.
+// Holds a word's CRs, LFs, NULs and end-of-file marks, from which its
+// stops are found.
 struct LowWords {
     std::uint64_t crs = 0;
     std::uint64_t line_feeds = 0;
     std::uint64_t dropped_or_ends = 0;
 };
 
-// The marks' words one after the other, and the CR offsets in them. An
-// LF right after a CR is no stop; that is settled here, the same way for
-// every kind of marking, and a CR at a word's end carries to the next.
-// Four offsets are written for every word whatever it holds, so that only
-// a word with more CRs than that takes a branch of its own; the ones past
-// its CRs are written over by the next word's.
+// Writes the marks word by word and lists the CR offsets in them. It
+// settles, the same for every kind of marking, that an LF right after a
+// CR is no stop; a CR at a word's end carries to the next. Four offsets
+// are written for every word, so only a word with more CRs takes a branch;
+// the next word's offsets overwrite the spare ones.
 struct MarkWriter {
     MarkWord* marks;
     CrOffset* cr_offsets;
@@ -52,9 +51,8 @@ struct MarkWriter {
         for (std::size_t index = listed + 4; index < listed + found; ++index) list(index);
         listed += found;
     }
-    // After the last word, a word with every mark set, so that a search
-    // for the next stop always ends inside the marks; kNoCrOffset
-    // ends the CR offsets.
+    // Sets every mark of the word after the last, so that a search for the
+    // next stop always ends inside the marks, and ends the CR offsets.
     [[gnu::always_inline]] std::size_t finish(std::size_t words) {
         marks[words] = {~std::uint64_t{0}};
         cr_offsets[listed] = kNoCrOffset;
@@ -62,7 +60,7 @@ struct MarkWriter {
     }
 };
 
-// Bytes past the fill are NULs in the last word's copy, so that they are
+// Copies the last word with NULs past the fill, which makes those places
 // stops with no test of their own.
 struct LastWord {
     unsigned char bytes[64] = {};
@@ -89,7 +87,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes' marks, placed at `part` sixteens into the words.
+// Marks sixteen bytes, placed `part` sixteens into the words.
 [[gnu::always_inline]] inline LowWords mark_sixteen(const unsigned char* bytes, unsigned part) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
     __m128i carriage_return = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn)));
@@ -102,8 +100,8 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     return {placed(carriage_return), placed(line_feed), placed(dropped_or_end)};
 }
 
-// Written out four times rather than looped, which a compiler may leave
-// as a loop once this is inlined into a large caller.
+// Marks a word in four 16-byte parts, written out because a compiler may
+// leave a loop as a loop once this is inlined into a large caller.
 [[gnu::always_inline]] inline LowWords mark_word_in_vectors(const unsigned char* bytes) {
     LowWords parts[4] = {mark_sixteen(bytes, 0), mark_sixteen(bytes, 1), mark_sixteen(bytes, 2),
                          mark_sixteen(bytes, 3)};
@@ -114,8 +112,8 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
 #endif
 
 #if defined(NAMEPIK_WIDE_MARKS)
-// The same with 32-byte vectors, for processors that have them: half the
-// work for each word.
+// Marks 32 bytes at once, for processors that have them: half the work
+// per word.
 [[gnu::target("avx2,popcnt,bmi"), gnu::always_inline]] inline std::uint64_t placed_thirty_two(__m256i found, unsigned part) {
     return std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(found))} << (32 * part);
 }
@@ -137,8 +135,8 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
             first.dropped_or_ends | second.dropped_or_ends};
 }
 
-// mark_all written out inside a function for the processors that have
-// these, so that the marking is made for them.
+// Repeats mark_all inside a function built for these processors, so that
+// the whole marking is compiled for them.
 [[gnu::target("avx2,popcnt,bmi")]] std::size_t mark_bytes_in_wide_vectors_here(const unsigned char* bytes,
                                                                              std::size_t fill, MarkWord* marks,
                                                                              CrOffset* cr_offsets) {
@@ -148,7 +146,7 @@ LowWords mark_word_one_by_one(const unsigned char* bytes) {
     return writer.finish(fill / 64 + 1);
 }
 
-// And with 64-byte vectors, whose comparisons give the words themselves.
+// Marks a word with one 64-byte vector, whose comparisons give the words.
 [[gnu::target("avx512bw,popcnt,bmi"), gnu::always_inline]] inline LowWords mark_word_in_widest_vectors(const unsigned char* word) {
     __m512i block = _mm512_loadu_si512(word);
     return {_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(kCarriageReturn))),
@@ -240,9 +238,8 @@ std::size_t first_stop_from(FileChannel& channel, std::size_t at) {
 
 bool mark_buffer(FileChannel& channel) {
     if (!channel.marks) {
-        // For the buffer's whole capacity, once: no read fills more.
-        // Without the memory for them every line is simply read byte by
-        // byte.
+        // No read fills more than the capacity, so this room is made once.
+        // Without the memory every line is read byte by byte.
         channel.marks.reset(new (std::nothrow) MarkWord[marked_words(channel.capacity)]);
         channel.cr_offsets.reset(new (std::nothrow) CrOffset[channel.capacity + kCrOffsetsSlack]);
         if (!channel.marks || !channel.cr_offsets) {
@@ -251,8 +248,7 @@ bool mark_buffer(FileChannel& channel) {
         }
     }
     // A line's first period is looked for in 16 bytes, which may run past
-    // the fill: those are made NULs, so that the look always finds the
-    // same there.
+    // the fill; NULs there make the look's answer fixed.
     std::memset(channel.buffer.get() + channel.fill, 0, kBufferSlack);
     channel.crs_listed = mark_bytes(channel.buffer.get(), channel.fill, channel.marks.get(), channel.cr_offsets.get());
     channel.stop_searched_from = 1;

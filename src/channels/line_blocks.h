@@ -1,14 +1,10 @@
-// A disk file's lines a whole buffer at a time. One pass over a buffer
-// just read marks its stops (NUL, the end-of-file mark and an LF not right
-// after a CR: read_line drops them, ends the file there or may not end the
-// line at the next CR) and lists the CR offsets; the lines that lie whole
-// in the buffer are then cut at the listed CRs one after the other, and
-// each one's first period found with one look at its first bytes. Any
-// other byte below 1Bh (a tab, say) read_line stores as it stands, so a
-// line given here may hold it. A line the marks cannot settle (one that
-// holds a stop, or that runs past the buffer, or whose CR is the buffer's
-// last byte) is left for read_line, which takes it byte by byte: the
-// lines given here are exactly the ones that taking every byte would give.
+// Cuts a disk file's lines from a whole read buffer at a time. One pass
+// marks the stops (NUL and the end-of-file mark, which read_line drops or
+// ends the file at; an LF not right after a CR, which can move a line's
+// end) and lists the CR offsets. A line that holds a stop, runs past the
+// buffer or ends at its last byte is left to read_line, so every line
+// given is the one read_line would give. Other control bytes (a tab, say)
+// read_line stores as they stand, so a line given may hold them.
 #pragma once
 
 #include <algorithm>
@@ -24,7 +20,7 @@
 
 namespace channels {
 
-// The first period among a line's first bytes, as far as `kPeriodLook`.
+// Sets how many of a line's first bytes are searched for its first period.
 inline constexpr std::size_t kPeriodLook = 12;
 
 struct BufferedLine {
@@ -32,27 +28,22 @@ struct BufferedLine {
     std::size_t period = 0;  // offset of its first period among the first kPeriodLook bytes; kPeriodLook when none
 };
 
-// The offset of a CR in a read buffer; a buffer's CR offsets end with
-// kNoCrOffset, which no line given can end at.
+// Holds the offset of a CR in a read buffer. A buffer's CR offsets end
+// with kNoCrOffset, at which no line given can end.
 using CrOffset = std::uint32_t;
 inline constexpr CrOffset kNoCrOffset = ~CrOffset{0};
 static_assert(kReadingBufferBytes < kNoCrOffset);
 
-// The marks of bytes[0, fill), a MarkWord for each 64 bytes. The stops
-// are the NULs, the end-of-file marks and the LFs but those right after a
-// CR, and every place from `fill` up to the end of the words; the word
-// after the last one has every mark set. `marks` holds
-// marked_words(fill) words. The CR offsets go to `cr_offsets` in order,
-// ended by kNoCrOffset, which needs room for kCrOffsetsSlack more than the
-// CRs; gives the number of CRs.
+// Marks the stops of bytes[0, fill) in marked_words(fill) words and lists
+// the CR offsets in order, ended by kNoCrOffset; returns the number of CRs.
+// Every place from `fill` on is a stop, and the word after the last has
+// every mark set. `cr_offsets` needs room for kCrOffsetsSlack more than the CRs.
 constexpr std::size_t marked_words(std::size_t fill) { return fill / 64 + 2; }
 inline constexpr std::size_t kCrOffsetsSlack = 8;
 std::size_t mark_bytes(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets);
-// The same marks made one byte at a time, with 16-byte vectors where the
-// machine has them, with 32-byte ones where the processor has them too
-// (else as with 16), and with 64-byte ones where it has those (else as
-// with 32): all for the tests, which hold them equal. mark_bytes takes the
-// widest.
+// These make the same marks one byte at a time or with 16-, 32- or 64-byte
+// vectors, each falling back on the next narrower where the processor
+// lacks it. mark_bytes takes the widest; the tests hold them all equal.
 std::size_t mark_bytes_one_by_one(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets);
 std::size_t mark_bytes_in_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks, CrOffset* cr_offsets);
 std::size_t mark_bytes_in_wide_vectors(const unsigned char* bytes, std::size_t fill, MarkWord* marks,
@@ -62,13 +53,12 @@ std::size_t mark_bytes_in_widest_vectors(const unsigned char* bytes, std::size_t
 bool has_wide_vectors();
 bool has_widest_vectors();
 
-// Makes the marks for the channel's current buffer; false when there is no
-// memory for them.
+// Marks the channel's current buffer; returns false when memory is short.
 bool mark_buffer(FileChannel& channel);
 
-// The offset of the first period among the kPeriodLook bytes from `at`,
-// or kPeriodLook; `readable` bytes from `at` may be looked at, whatever
-// they hold. The portable way is for the tests too.
+// Returns the offset of the first period among the kPeriodLook bytes from
+// `at`, or kPeriodLook; `readable` bytes from `at` may be read, whatever
+// they hold. The tests check the vector way against the portable one.
 inline std::size_t first_period_one_by_one(const unsigned char* at, std::size_t readable) {
     std::size_t look = std::min(readable, kPeriodLook), period = 0;
     while (period < look && at[period] != '.') ++period;
@@ -86,32 +76,29 @@ inline std::size_t first_period_within_look(const unsigned char* at, std::size_t
     return first_period_one_by_one(at, readable);
 }
 
-// The place of the lowest bit set in `bits`, which must have one.
+// Returns the place of the lowest bit set in `bits`, which must have one.
 inline std::size_t lowest_bit(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
 
-// The place of the first stop at or after `at` in the channel's current
-// buffer (the fill at the latest).
+// Returns the first stop at or after `at` in the current buffer, or the fill.
 std::size_t first_stop_from(FileChannel& channel, std::size_t at);
 
-// A buffer's whole lines one after the other. The scan keeps this record
-// in its own hands, so that the offsets it holds stay in registers while
-// the lines' names are written out; the channel's own place is set by
-// next_buffered_line, or by a loop that sets it once when it stops.
+// Walks a buffer's whole lines. The scan holds this record itself so that
+// its offsets stay in registers while names are written; the channel's
+// place is set by next_buffered_line, or once by a loop when it stops.
 struct BufferedLines {
     FileChannel* channel = nullptr;
     const unsigned char* bytes = nullptr;
     const CrOffset* next_cr = nullptr;  // the offset of the next line's CR
     std::size_t start = 0;  // where the first line starts
     std::size_t at = 0;
-    // No line given may end here or further on: the first stop from the
-    // start, the fill's last byte (whose CR would need the next read to
-    // say whether an LF follows), or the end of `room` bytes from the
-    // start, so that every line given fits.
+    // No line given ends here or later: the first stop, the fill's last
+    // byte (an LF after a CR there is known only after the next read), or
+    // `room` bytes from the start, so that every line given fits.
     std::size_t limit = 0;
 };
 
-// Starts on the buffer of a disk file at its current place, for lines
-// that fit into `room` bytes; false when there is nothing to take there.
+// Starts on a disk file's buffer at its place, for lines that fit in
+// `room` bytes; returns false when there is nothing to take there.
 inline bool start_buffered_lines(FileChannel& channel, std::size_t room, BufferedLines& lines) {
     if (channel.device || !channel.more_data || channel.position >= channel.fill) return false;
     if (!channel.marks_current && !mark_buffer(channel)) return false;
@@ -128,10 +115,9 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     return true;
 }
 
-// The next line when it lies whole in the buffer and fits; false otherwise.
-// The lines' ends are the listed CRs one after the other: one that comes
-// before the first stop ends a line that holds no stop. The channel's
-// place is left as it was.
+// Takes the next line when it lies whole in the buffer and fits, leaving
+// the channel's place alone. Each line ends at the next listed CR; one
+// before the first stop ends a line that holds no stop.
 [[gnu::always_inline]] inline bool take_buffered_line(BufferedLines& lines, BufferedLine& line) {
     const std::size_t at = lines.at;
     const std::size_t end = *lines.next_cr;
@@ -143,11 +129,11 @@ inline bool start_buffered_lines(FileChannel& channel, std::size_t room, Buffere
     return true;
 }
 
-// Whether any line has been taken since start_buffered_lines.
+// Tells whether any line has been taken since start_buffered_lines.
 inline bool took_lines(const BufferedLines& lines) { return lines.at != lines.start; }
 
-// The same, with the channel then where the next line starts; when false,
-// the channel is where that line starts.
+// Takes the next line as above and moves the channel past it; when false,
+// the channel stays where that line starts.
 inline bool next_buffered_line(BufferedLines& lines, BufferedLine& line) {
     if (!take_buffered_line(lines, line)) return false;
     lines.channel->position = lines.at;

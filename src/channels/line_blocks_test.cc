@@ -1,5 +1,5 @@
-// The buffer marks, made both ways, and the lines cut from them held
-// against read_line on every line.
+// Tests the buffer marks, made every way, and holds the lines cut from
+// them against read_line.
 #include "channels/line_blocks.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,8 @@ CrOffsets operator+(CrOffsets cr_offsets, CrOffset last) {
 
 bool marked(std::uint64_t word, std::size_t at) { return (word >> (at % 64)) & 1; }
 
-// Whether a byte is a stop, from the bytes themselves: the NULs, the
-// end-of-file marks and the LFs but those right after a CR, and every
-// place from the fill on.
+// Tells from the bytes themselves whether a place is a stop: a NUL, an
+// end-of-file mark, an LF not right after a CR, or any place from the fill on.
 bool stop_by_rule(const std::vector<unsigned char>& bytes, std::size_t fill, std::size_t place) {
     if (place >= fill) return true;
     const unsigned char byte = bytes[place];
@@ -35,10 +34,10 @@ bool stop_by_rule(const std::vector<unsigned char>& bytes, std::size_t fill, std
     return byte == 0x00 || byte == 0x1A || (byte == 0x0A && !after_cr);
 }
 
-// Each way of marking against the rule itself, CR offsets and stops, for
+// Checks every way of marking, CR offsets and stops, against the rule: for
 // every size around the 64-byte words, every low byte and its near misses
 // at every place, alone and right after a CR (a CR LF across a word's edge
-// among them); the word after the last has every mark set.
+// among them); and that the word after the last has every mark set.
 TEST(LineBlocks, MarksEveryWayAreTheRule) {
     const unsigned char bytes_to_place[] = {0x0D, 0x0A, 0x00, 0x1A, 0x09, 0x0C, 0x0B, 0x01, 0x19, '.', 0x1B,
                                             0x20, 0x8D, 0x8A, 0x80, 0x9A, 0x9B, 0xAE, 0x2F, 0x2D, 0xFF};
@@ -81,10 +80,9 @@ TEST(LineBlocks, MarksEveryWayAreTheRule) {
     }
 }
 
-// The stops each way of marking makes, against the rule: NULs, end-of-file
-// marks and LFs but those right after a CR, and every place from the fill
-// on; every low byte at every place of a few words, alone, after a CR and
-// after an LF, and random bytes over several words.
+// Checks the stops of every way of marking against the rule, with every
+// low byte at every place of a few words (alone, after a CR and after an
+// LF) and with random bytes over several words.
 TEST(LineBlocks, StopsEveryWayAreTheRule) {
     std::vector<std::vector<unsigned char>> inputs;
     for (unsigned byte = 0; byte <= 0x1B; ++byte)
@@ -123,8 +121,8 @@ TEST(LineBlocks, StopsEveryWayAreTheRule) {
     }
 }
 
-// The first period's look, both ways, with a period (or another byte) at
-// every place of 16 bytes and as far into them as they may be read.
+// Checks the first period's look both ways, with a period (or another byte)
+// at every place of 16 bytes and every count of bytes that may be read.
 TEST(LineBlocks, FirstPeriodBothWays) {
     for (std::size_t readable = 0; readable <= 20; ++readable) {
         for (std::size_t place = 0; place < 20; ++place) {
@@ -141,8 +139,8 @@ TEST(LineBlocks, FirstPeriodBothWays) {
 
 class TwoReaders : public channels_test::InTempDir {
 protected:
-    // The lines both ways, with the system's reads cut to `read_size`
-    // bytes (0: as asked); the reads must be the same too.
+    // Expects the same lines both ways, with the system's reads cut to
+    // `read_size` bytes (0: as asked); the reads must be the same too.
     void expect_same_lines(const std::string& bytes, long long read_size = 0, std::size_t room = 0) {
         channels_test::write_file("SOURCE.TXT", bytes);
         core::TextMemory memory;
@@ -170,11 +168,10 @@ protected:
     }
 };
 
-// The cases that leave the marks for read_line: LF inside a line, a CR
-// after LFs, NUL, the end-of-file mark, other bytes below it (a tab), a
-// CR as a buffer's last byte and its LF in the next, a line over buffers,
-// one too long for the memory; each at every read size that puts a
-// buffer's edge inside it.
+// Checks each case the marks leave to read_line (LF inside a line, a CR
+// after LFs, NUL, the end-of-file mark, other low bytes such as a tab, a
+// CR ending a buffer with its LF in the next, a line over buffers, one too
+// long for the memory) at every read size that puts a buffer's edge inside it.
 TEST_F(TwoReaders, EveryKindOfLineAtEveryReadEdge) {
     const std::string bytes = std::string("A.TXT\r\nB.COM\rC\nD.EXE\rE\n\n\rF.SYS\r\n") + std::string("G.\0BAT\r\n", 8) +
                               "\r\n\r\rLONGER.NAME.TXT  1234\r\nHIJKLMNOPQ.EXE\r\n\nX.C\r\n  .ZIP\r\nT\tAB.TXT\r\n\x0C\x01.COM\r\n" +
@@ -191,11 +188,10 @@ TEST_F(TwoReaders, EveryKindOfLineAtEveryReadEdge) {
     expect_same_lines("\r");
 }
 
-// Lines of every length from none to three words of marks one after the
-// other, so that each line's end falls at every place of a word, and a
-// line without a CR over several words; then the same with a stop at
-// every place of one line, and with lines that just fit or just
-// outgrow the text memory wherever the buffer's start is.
+// Checks lines of every length up to three mark words, so that a line's end
+// falls at every place of a word, and a line without a CR over several
+// words; then with a stop at every place of one line, and with lines that
+// just fit or just outgrow the text memory wherever the buffer starts.
 TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarkWords) {
     std::string bytes;
     for (std::size_t length = 0; length <= 200; ++length) bytes += std::string(length, 'N') + (length % 3 ? "\r\n" : "\r");
@@ -212,11 +208,10 @@ TEST_F(TwoReaders, LinesAtEveryPlaceOfTheMarkWords) {
     }
 }
 
-// Which lines the marks give and which they leave to read_line: a byte
-// below 1Bh that read_line stores as it stands (a tab, say) stays in a
-// line given from the marks wherever it lies, before, inside or after a
-// name; a line with a NUL, an LF or the end-of-file mark is read_line's.
-// Each line is given the same both ways.
+// Checks which lines the marks give: one with a control byte read_line
+// stores as it stands (a tab, say) is given wherever the byte lies, before,
+// inside or after a name; one with a NUL, an LF or the end-of-file mark is
+// left to read_line. Each line comes out the same both ways.
 TEST_F(TwoReaders, LowBytesThatReadLineStoresStayInLinesFromTheMarks) {
     const struct {
         std::string line;
@@ -267,7 +262,7 @@ TEST_F(TwoReaders, LowBytesThatReadLineStoresStayInLinesFromTheMarks) {
     }
 }
 
-// Listings of many buffers: full 128 KiB reads, and random short ones.
+// Checks listings of many buffers, with full 128 KiB reads and random short ones.
 TEST_F(TwoReaders, RandomListingsOverManyBuffers) {
     std::mt19937 random(7);
     const std::vector<std::string> pieces = {"\r\n", "\r", "\n", ".", "A", "NAME", ".TXT", " ", "\t", std::string(1, '\0')};

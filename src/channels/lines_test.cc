@@ -1,4 +1,4 @@
-// Lines read and written through the channels, on real files.
+// Tests lines read and written through the channels, on real files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 
 class ChannelLines : public InTempDir {
 protected:
-    // Every line of a source file holding `bytes`, as the scan reads them.
+    // Returns every line of a source file holding `bytes`, as the scan reads them.
     std::vector<std::string> lines_of(const std::string& bytes) {
         write_file("SOURCE.TXT", bytes);
         channels::ChannelTable table;
@@ -64,7 +64,7 @@ TEST_F(ChannelLines, LinesAcrossManyBufferRefills) {
     EXPECT_EQ(lines_of(bytes), expected);
 }
 
-// The line rules taken one byte at a time, as a model to hold the
+// Applies the line rules one byte at a time, as a model to hold the
 // channel's reading against.
 std::vector<std::string> model_lines(const std::string& bytes) {
     std::size_t end = bytes.find('\x1A');
@@ -108,7 +108,8 @@ TEST_F(ChannelLines, AgreeWithTheByteByByteRulesOnMixedBytes) {
     }
 }
 
-// Line ends and a mark that fall on the edge between two reads.
+// Checks line ends and a mark that fall 65535 bytes in, inside one full
+// read; the edge of a full read is checked below.
 TEST_F(ChannelLines, RulesHoldAcrossTheReadBoundary) {
     std::string filled;
     while (filled.size() + 102 <= 65535) filled += std::string(100, 'X') + "\r\n";
@@ -120,8 +121,8 @@ TEST_F(ChannelLines, RulesHoldAcrossTheReadBoundary) {
     }
 }
 
-// Each line as the scan reads it, with reads cut to `read_size` bytes (0:
-// as the system gives them), and "error 14" for the line that ends the run.
+// Returns each line as the scan reads it, with reads cut to `read_size`
+// bytes (0: as the system gives them), and "error 14" for a line that ends the run.
 std::vector<std::string> lines_read_in_pieces(const std::string& bytes, long long read_size,
                                               const core::TextMemory& memory) {
     write_file("SOURCE.TXT", bytes);
@@ -142,11 +143,9 @@ std::vector<std::string> lines_read_in_pieces(const std::string& bytes, long lon
     return lines;
 }
 
-// Lines handed over in place from the buffer are the lines that taking one
-// byte per read gives, wherever the reads end: line ends, NULs, marks and
-// periods fall on and around every edge between two reads. With little
-// room left in the text memory, the line that does not fit is error 14 in
-// both, at the same line.
+// Checks that lines handed over in place are the ones one-byte reads give,
+// with line ends, NULs, marks and periods on and around every read edge.
+// With little text memory left, both give error 14 at the same line.
 TEST_F(ChannelLines, InPlaceLinesAgreeWithByteByByteLinesAtEveryReadEdge) {
     core::TextMemory tight;
     tight.in_use = tight.capacity - 40;
@@ -161,8 +160,8 @@ TEST_F(ChannelLines, InPlaceLinesAgreeWithByteByByteLinesAtEveryReadEdge) {
     }
 }
 
-// The same at the edge of a full read buffer: a head of plain lines puts
-// the random bytes' start at every place around it.
+// Checks the same at a full read buffer's edge, with a head of plain lines
+// putting the random bytes' start at every place around it.
 TEST_F(ChannelLines, InPlaceLinesAgreeAroundTheFullBufferEdge) {
     const std::size_t edge = channels::kReadingBufferBytes;
     std::string head;
@@ -173,9 +172,9 @@ TEST_F(ChannelLines, InPlaceLinesAgreeAroundTheFullBufferEdge) {
     }
 }
 
-// Whether the bytes read hold an LF and no CR, as a listing whose lines end
-// with LF alone does: wherever in a read the bytes fall, also when the
-// run ends with a line too long, and after the channel is closed.
+// Checks that the reads tell an LF with no CR, as in a listing whose lines
+// end with LF alone, wherever the bytes fall, when the run ends with a line
+// too long, and after the channel is closed.
 TEST_F(ChannelLines, ReadsTellALineFeedWithoutACarriageReturn) {
     // NULs are dropped, so these bytes fill the first read without making
     // a line too long.

@@ -1,4 +1,4 @@
-// Reading: bytes from a channel's buffer, the end-of-file mark, and lines.
+// Reads bytes and lines from a channel's buffer and finds the end-of-file mark.
 #include <array>
 #include <cstring>
 
@@ -12,8 +12,8 @@ namespace {
 
 constexpr unsigned char kNul = 0x00;
 
-// Bytes that read_line cannot simply store: the line ends, the dropped NUL,
-// and on a disk file the end-of-file mark.
+// Lists the bytes read_line cannot simply store: the line ends, the dropped
+// NUL and, on a disk file, the end-of-file mark.
 constexpr std::array<bool, 256> special_bytes(bool end_of_file_mark) {
     std::array<bool, 256> table{};
     table[kNul] = table[kLineFeed] = table[kCarriageReturn] = true;
@@ -23,15 +23,15 @@ constexpr std::array<bool, 256> special_bytes(bool end_of_file_mark) {
 constexpr std::array<bool, 256> kFileSpecial = special_bytes(true);
 constexpr std::array<bool, 256> kDeviceSpecial = special_bytes(false);
 
-// Whether a read brought an LF or a CR. Once a CR has come nothing more is
-// looked for, so a listing with CR LF line ends costs one short search.
+// Notes whether a read brought an LF or a CR. Once a CR has come nothing
+// more is looked for, so a listing with CR LF line ends costs one short search.
 void note_line_ends(LineEndsRead& seen, const unsigned char* bytes, std::size_t size) {
     if (seen.carriage_return) return;
     seen.carriage_return = std::memchr(bytes, kCarriageReturn, size) != nullptr;
     if (!seen.line_feed) seen.line_feed = std::memchr(bytes, kLineFeed, size) != nullptr;
 }
 
-// One read of up to the buffer's size; false at the physical end.
+// Reads up to the buffer's size once; returns false at the physical end.
 bool refill(ChannelTable& table, FileChannel& channel) {
     if (channel.may_wait) {
         // The screen is brought up to date while the read waits; a
@@ -52,7 +52,7 @@ bool refill(ChannelTable& table, FileChannel& channel) {
     return got != 0;
 }
 
-// The keyboard is opened for reading, but every read of it is refused.
+// Refuses every read of the keyboard, which can be opened for reading.
 void refuse_keyboard(const FileChannel& channel) {
     if (channel.kind == Kind::kKeyboard) core::raise_error(core::kIllegalFunctionCall);
 }
@@ -86,8 +86,8 @@ FileChannel& reading_channel(ChannelTable& table, int number) {
     return channel;
 }
 
-// What taking a byte and putting it back would find, read from the buffer
-// when it still holds bytes.
+// Tells what taking a byte and putting it back would find, looking in the
+// buffer when it still holds bytes.
 bool source_at_end(ChannelTable& table, FileChannel& channel) {
     refuse_keyboard(channel);
     if (!channel.more_data) return true;
@@ -103,10 +103,9 @@ bool source_at_end(ChannelTable& table, FileChannel& channel) {
 
 bool source_at_end(ChannelTable& table, int number) { return source_at_end(table, reading_channel(table, number)); }
 
-// A line that ends in a CR with the next byte in the buffer too, and holds
-// none of the bytes to drop or to stop at, is the buffer's bytes as they
-// stand: the same line as taking them one by one gives, without the copy.
-// Every other line is assembled byte by byte.
+// Returns a line in place when it holds no byte to drop or stop at and
+// ends in a CR whose next byte is in the buffer too: the line byte by byte
+// gives, without the copy. Every other line is assembled byte by byte.
 core::TextView read_line(ChannelTable& table, FileChannel& channel, const core::TextMemory& memory, core::Text& line) {
     refuse_keyboard(channel);
     if (!channel.device && channel.more_data && channel.position < channel.fill) {

@@ -11,8 +11,8 @@ inline const ShortLine& short_line(const ShortLineRule& rule, const BufferedLine
     return rule[line.period << kSizeShift | std::min(line.text.size(), kSizesLooked)];
 }
 
-// What the loop leaves: the lines it went through, the bytes put in and
-// the names among them, the last of which may run past the bound.
+// Holds what the loop leaves: the lines it went through, the bytes put in
+// and the names among them, the last of which may run past the bound.
 struct Copied {
     BufferedLines lines;
     std::size_t moved = 0;
@@ -21,12 +21,12 @@ struct Copied {
     core::TextView with_control_byte;
 };
 
-// The lines one after the other, each name put at `list_bytes` as a block
-// of 16 bytes with a CR LF after it, its end marked, until a line cannot
-// be taken or a name ends past `bound`; with kNoted, also at a name
-// holding a byte below the blank (its line taken, the name not put) and
-// after `most_names` names, each name's length noted. Out of line and
-// given only what the loop needs, so that it has the registers to itself.
+// Copies each line's name to `list_bytes` as a 16-byte block with a CR LF
+// after it and marks its end, until a line cannot be taken or a name ends
+// past `bound`. With kNoted it notes each length and also stops after
+// `most_names` names or at a name holding a control byte (line taken,
+// name not put). It is out of line, given only what the loop needs, so
+// that the loop has the registers to itself.
 template <bool kNoted>
 [[gnu::noinline]] Copied copy_names(BufferedLines lines, const ShortLineRule& rule, unsigned char* const list_bytes,
                                     std::uint8_t* const line_ends, const std::uint8_t stamp, const std::size_t bound,
@@ -51,8 +51,8 @@ template <bool kNoted>
         std::memcpy(list_bytes + moved + name.length, "\r\n", 2);
         moved += name.taken;
         kept += name.kept;
-        // A name not kept marks the place just after the last line end
-        // again, or the buffer's start, which no write ever looks at.
+        // A name not kept marks again the place after the last line end, or
+        // the buffer's start, which no write looks at.
         line_ends[moved] = stamp;
         if (moved > bound) {
             last_taken = name.taken;

@@ -1,5 +1,5 @@
-// Writing: bytes collected in a channel's buffer, written out when it is
-// full, at the end of a line on a device, and at closing.
+// Collects written bytes in a channel's buffer and writes them out when it
+// is full, at a line's end on a device, and at closing.
 #include <algorithm>
 #include <cstring>
 
@@ -12,9 +12,9 @@
 namespace channels {
 namespace {
 
-// A line that fits into a file's buffer with its line end, where no write
-// is due and no line end is owed first: one copy, and a call small enough
-// to be made in the caller's loop. False, and nothing done, otherwise.
+// Puts a line with its line end into a file's buffer in one copy when it
+// fits and no line end is owed; small enough to inline into the caller's
+// loop. Returns false, having done nothing, otherwise.
 inline bool put_line_in_place(FileChannel& channel, core::TextView text) {
     if (channel.device || channel.line_end_owed || text.size() + 2 > channel.capacity - channel.position)
         return false;
@@ -40,17 +40,16 @@ platform::DosFault send_buffer(FileChannel& channel) {
     return fault;
 }
 
-// A write or close that stopped at a full disk or a size limit is "Disk
-// full" (a device that took fewer bytes failed).
+// Returns the error number of a failed write or close: "Disk full" when it
+// stopped at a full disk or a size limit (a device I/O error on a device).
 int write_error(const FileChannel& channel, const platform::DosFault& fault) {
     if (fault.short_write) return channel.device ? core::kDeviceIoError : core::kDiskFull;
     return transfer_error(channel, fault);
 }
 
-// Sends the buffer out; gives the error number of a failure, or 0. A
-// write that stops short (the disk is full) gives the handle back at once,
-// so nothing more is ever written for the channel; the record stays for
-// the caller, who holds it, to remove.
+// Sends the buffer out; returns the error number of a failure, or 0. A
+// write that stops short (a full disk) gives the handle back at once, so
+// nothing more is written for the channel; the caller removes the record.
 int write_out(FileChannel& channel) {
     platform::DosFault fault = send_buffer(channel);
     if (!fault.failed()) return 0;
@@ -70,8 +69,8 @@ int write_byte(FileChannel& channel, unsigned char byte) {
     return 0;
 }
 
-// The text and its line end into the channel; the first write-out that
-// fails gives its error number (0 when none does).
+// Puts the text and its line end into the channel; returns the error
+// number of the first write-out that fails, or 0.
 int put_line(FileChannel& channel, core::TextView text) {
     if (channel.device) {
         for (char c : text)
@@ -86,8 +85,8 @@ int put_line(FileChannel& channel, core::TextView text) {
         channel.line_end_owed = false;
         if (int error = put_line(channel, "")) return error;
     }
-    // The same bytes and the same writes as byte by byte: in one piece
-    // when the line and its end fit, else in pieces.
+    // The bytes and writes are the ones byte by byte would make: in one
+    // piece when the line and its end fit, else in pieces.
     if (put_line_in_place(channel, text)) return 0;
     while (!text.empty()) {
         if (channel.position >= channel.capacity)
@@ -117,8 +116,8 @@ void write_line(ChannelTable& table, int number, core::TextView text) {
 
 namespace {
 
-// A channel whose handle went with a full disk leaves the table; the run
-// ends here, so no caller uses the record again.
+// Ends the run with the write's error, removing a channel whose handle went
+// with a full disk from the table; no caller uses the record again.
 [[noreturn]] void fail_write(ChannelTable& table, FileChannel& channel, int error) {
     if (channel.handle < 0) table.open[static_cast<std::size_t>(channel.number)].reset();
     core::raise_error(error);

@@ -1,5 +1,5 @@
-// Appending: the 512-byte writes, lines around the block edge, a full
-// disk.
+// Tests appending: the 512-byte writes, lines around a block's edge, and a
+// full disk.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -35,9 +35,9 @@ TEST_F(ChannelAppend, DiskFileIsWrittenInBlocksOf512) {
     EXPECT_EQ(read_file("BIG.LST").size(), 512u * 3 + 181);
 }
 
-// Lines that end just before, on and just after the edge of a block, and
-// lines longer than a block: the file holds every line and its CR LF in
-// order, and every write but the last at closing is a whole block.
+// Checks lines that end just before, on and after a block's edge, and lines
+// longer than a block: the file holds every line and CR LF in order, and
+// every write but the last at closing is a whole block.
 TEST_F(ChannelAppend, LinesAroundTheBlockEdgeKeepTheirBytesAndTheBlocks) {
     for (std::size_t lead : {0, 1, 2, 3, 9, 10, 11, 12, 13, 14, 497, 498, 499, 500, 509, 510}) {
         for (std::size_t size : {0, 1, 2, 12, 13, 511, 512, 513, 1100}) {
@@ -61,8 +61,8 @@ TEST_F(ChannelAppend, LinesAroundTheBlockEdgeKeepTheirBytesAndTheBlocks) {
     }
 }
 
-// A file-size limit stands for a full disk: writes past it are cut short,
-// and the name that did not reach the disk whole is cut off again.
+// Checks a full disk, which a file-size limit stands for: writes past it
+// are cut short, and the name that did not reach the disk whole is cut off.
 TEST_F(ChannelAppend, FullDiskKeepsTheWholeLinesThatWereAcceptedAndIsError61) {
     int result = error_in_child([] {
         std::signal(SIGXFSZ, SIG_IGN);

@@ -20,14 +20,14 @@
 namespace lifecycle {
 namespace {
 
-// Values that decide how the run ends, found at start.
+// Holds the values, found at start, that decide how the run ends.
 struct EndSettings {
     bool input_redirected = false;
     core::Text raw_tail;  // the command tail as typed, which names the listing
 };
 
-// Report and prompt bytes go to the console through the screen, which
-// brings itself up to date first and follows every line end.
+// Writes report and prompt bytes through the screen, which brings itself
+// up to date first and follows every line end.
 void console_write(namepik::Run& run, core::TextView bytes) { screen::show_console_text(run.screen, bytes); }
 
 void write_error_report(namepik::Run& run, int code) {
@@ -44,8 +44,8 @@ void show_key_prompt(namepik::Run& run) {
 
 bool is_failure(int end_reason) { return end_reason > 0; }
 
-// After the screen is given back, on standard error: a hint for a listing
-// whose lines end with LF alone, and a standard output that failed, whose
+// Tells on standard error, after the screen is given back, of a listing
+// whose lines end with LF alone and of a failed standard output, whose
 // error number is the status when no report's stands.
 int told_at_the_end(const namepik::Run& run, const EndSettings& settings, int status) {
     if (channels::lines_end_with_line_feed_alone(run.channels, namepik::kSourceChannel))
@@ -56,11 +56,11 @@ int told_at_the_end(const namepik::Run& run, const EndSettings& settings, int st
     return status != 0 ? status : lost.error_number;
 }
 
-// The end shared by every way out. Closing the files may fail in turn: that
-// failure gets its report too, and since a failed close always removes its
-// channel, the loop ends after at most one report per open file. A
-// termination signal met on the way cuts the report it interrupts short but
-// not the rest of the end. The exit status is the last report's.
+// Ends the program on every way out. A failed close gets its report too;
+// since it always removes its channel, the loop ends after at most one
+// report per open file. A termination signal met on the way cuts short the
+// report it interrupts, not the rest of the end. The last report sets the
+// exit status.
 int finish_program(namepik::Run& run, const EndSettings& settings, int end_reason) {
     int end_signal = end_reason < 0 ? -end_reason : 0;
     int report_due = is_failure(end_reason) ? end_reason : 0;
@@ -98,29 +98,27 @@ int finish_program(namepik::Run& run, const EndSettings& settings, int end_reaso
     return told_at_the_end(run, settings, exit_status(last_report));
 }
 
-// Everything a run takes at its start and for its two files: its record,
-// the text memory, the screen's output buffer and cells at the usual
-// terminal sizes, the source's read buffer and the list's block, with room
-// to spare for the texts of the command.
+// Covers the memory a run takes at its start and for its two files: its
+// record, the text memory, the screen's output buffer and cells at the usual
+// terminal sizes, the read buffer and the list's block, and room for the
+// command's texts.
 constexpr std::size_t kRunMemoryBytes = sizeof(namepik::Run) + core::kTextMaxLength + 384 * 1024;
 
-// The memory test's allocator, reached through a pointer the compiler must
-// read at run time: a malloc whose block is freed unused may otherwise be
-// removed with its free (clang does), and the test with it.
+// Reaches malloc through a pointer read at run time, since a compiler may
+// remove a malloc freed unused, and the memory test with it (clang does).
 void* (*volatile const memory_test_allocate)(std::size_t) = std::malloc;
 
-// The memory test: all of it is asked for at once, and in a way that
-// throws nothing (the nothrow operator new throws and catches inside),
-// since with too little memory even the object of a thrown exception may
-// find no room. Given back at once, it is then taken for its uses.
+// Tests the memory by asking for all of it at once, then gives it back and
+// takes it for its uses. malloc throws nothing (nothrow new throws and
+// catches inside): short of memory, even a thrown exception may find no room.
 std::unique_ptr<namepik::Run> reserve_run() {
     void* all_of_it = memory_test_allocate(kRunMemoryBytes);
     if (!all_of_it) return nullptr;
     std::free(all_of_it);
     try {
         auto run = std::make_unique<namepik::Run>();
-        // The text memory is reserved now, so a long line can never be
-        // what runs the machine out of memory later.
+        // Reserving the text memory now means a long line never runs the
+        // machine out of memory later.
         run->driver.line.reserve(core::kTextMaxLength);
         return run;
     } catch (const std::bad_alloc&) {
@@ -128,7 +126,7 @@ std::unique_ptr<namepik::Run> reserve_run() {
     }
 }
 
-// The start-up form of "Out of memory", written without taking memory.
+// Writes the start-up form of "Out of memory" without taking memory.
 int start_up_out_of_memory() {
     for (char byte : core::TextView("\r\n")) platform::console_out(static_cast<std::uint8_t>(byte));
     for (char byte : message_text(kStartUpOutOfMemory)) platform::console_out(static_cast<std::uint8_t>(byte));
@@ -145,8 +143,8 @@ int start_program(int argc, char** argv) {
     if (!run) return start_up_out_of_memory();
     EndSettings settings;
     settings.input_redirected = !platform::stdin_is_console();
-    // Before the screen takes the terminal, so that a stop that comes while
-    // it does is one the program gives the terminal back for.
+    // Installed before the screen takes the terminal, so that the program
+    // gives the terminal back for a stop that comes while it does.
     if (!settings.input_redirected || platform::output_is_terminal(run->screen.console))
         platform::install_terminal_signal_handling();
     int end_reason = 0;
@@ -154,8 +152,8 @@ int start_program(int argc, char** argv) {
         try {
             screen::start_screen(run->screen);
         } catch (const std::bad_alloc&) {
-            // A terminal far larger than the usual sizes: its cells did not
-            // fit into what the memory test found.
+            // A terminal far larger than the usual sizes has cells that do
+            // not fit into what the memory test found.
             screen::give_back_terminal(run->screen);
             return start_up_out_of_memory();
         }

@@ -1,10 +1,10 @@
-// Program start and end.
+// Starts and ends the program.
 #pragma once
 
 namespace lifecycle {
 
-// The whole program: start-up, the name-list command, and every end.
-// Gives the exit status.
+// Runs the whole program (start-up, the name-list command and every end)
+// and returns the exit status.
 int start_program(int argc, char** argv);
 
 }  // namespace lifecycle

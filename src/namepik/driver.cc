@@ -8,8 +8,8 @@
 namespace namepik {
 namespace {
 
-// 16 blanks, name, version and date, 3 blanks, a 24-character notice, 13
-// blanks: 79 characters, so the banner leaves the row's last cell alone.
+// Holds 16 blanks, name, version and date, 3 blanks, a 24-character notice
+// and 13 blanks: 79 characters, so the banner leaves the row's last cell alone.
 constexpr core::TextView kBannerLine =
     "                NamePik v1.1   06/01/93   File name list extractor             ";
 static_assert(kBannerLine.size() == 79);
@@ -18,7 +18,7 @@ constexpr int kYellow = 14, kBlue = 1, kBrightWhite = 15, kBlack = 0;
 constexpr int kProgressColumn = 35;
 constexpr int kRegionTop = 4, kRegionBottom = 25;
 
-// A text that stays for the whole run is accounted for in the text memory.
+// Claims text memory for a text that stays for the whole run.
 void keep(Run& run, const core::Text& text) { core::claim_text(run.texts, text.size()); }
 
 void set_up_screen(Run& run) {
@@ -85,9 +85,8 @@ void run_name_list(Run& run, core::TextView raw_tail) {
     show_summary(run);
     driver.call_site = kSiteCloseFiles;
     channels::close_all_files(run.channels);
-    // The normal end comes back to the caller rather than being thrown: the
-    // first exception of a run costs the unwinder's search of the program's
-    // frame tables, a good part of a short run's time.
+    // The normal end returns rather than throws: a run's first exception
+    // costs a search of the frame tables, a good part of a short run's time.
     driver.call_site = kSiteEnd;
 }
 

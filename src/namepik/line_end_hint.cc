@@ -3,8 +3,8 @@
 namespace namepik {
 namespace {
 
-// The source path as the user typed it: the raw tail's first word, before
-// the command tail raises its letters.
+// Returns the source path as typed: the raw tail's first word, before the
+// command tail raises its letters.
 core::Text typed_source_path(core::TextView raw_tail) {
     std::size_t at = 0;
     while (at < raw_tail.size() && raw_tail[at] == ' ') ++at;
@@ -13,8 +13,8 @@ core::Text typed_source_path(core::TextView raw_tail) {
     return core::Text(raw_tail.substr(at, end - at));
 }
 
-// The same file as a Linux path: drive C: is the root and the only drive,
-// and either slash separates names.
+// Returns the same file as a Linux path: drive C: is the root and the only
+// drive, and either slash separates names.
 core::Text linux_path(core::TextView typed) {
     if (typed.size() >= 2 && (typed[0] == 'C' || typed[0] == 'c') && typed[1] == ':') typed.remove_prefix(2);
     core::Text path(typed);
@@ -28,9 +28,9 @@ bool plain_for_the_shell(char byte) {
            core::TextView("._/-+@%").find(byte) != core::TextView::npos;
 }
 
-// Standard error is often the terminal, so a byte that is not printable
-// ASCII is written as \xHH: a control byte, DEL or a C1 control of an 8-bit
-// terminal in a file's name can never act on it.
+// Tells whether a byte is printable ASCII. Standard error is often the
+// terminal, so any other byte is written as \xHH: then a control byte, DEL
+// or an 8-bit terminal's C1 control in a file's name can never act on it.
 bool printable_ascii(char byte) {
     return byte >= 0x20 && byte < 0x7F;
 }
@@ -52,8 +52,8 @@ core::Text printable(core::TextView text) {
     return shown;
 }
 
-// One word for the shell: as it stands when every byte is plain; in single
-// quotes, each quote written as '\'', when every byte is printable; else in
+// Quotes a text as one shell word: as it stands when every byte is plain,
+// in single quotes (a quote as '\'') when every byte is printable, else in
 // $'...' quotes, where \xHH stands for a byte.
 core::Text shell_word(core::TextView text) {
     bool plain = !text.empty();

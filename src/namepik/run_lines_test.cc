@@ -1,7 +1,6 @@
-// Whole runs of the command on random listings: the list file and the
-// screen, redirected or drawn in frames, do not depend on where the
-// source's reads end, so lines handed over in place give what lines taken
-// a byte per read give.
+// Tests that whole runs on random listings give the same list file and
+// screen, redirected or drawn in frames, wherever the source's reads end:
+// lines handed over in place give what one-byte reads give.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -33,14 +32,14 @@ using channels_test::write_file;
 struct Output {
     std::string list_file;
     std::string screen_text;
-    // Every write, in order: 'L' for the list file, 'S' for the screen,
-    // and its size.
+    // Lists every write in order: 'L' for the list file or 'S' for the
+    // screen, and its size.
     std::vector<std::pair<char, std::size_t>> writes;
     int error = 0;  // the error number the run ended with, or 0
     bool operator==(const Output&) const = default;
 };
 
-// The screen as a frame finds it: every cell's byte and colours, the
+// Holds the screen as a frame finds it: every cell's byte and colours, the
 // print position and the cursor.
 struct ScreenShot {
     std::vector<screen::Cell> cells;
@@ -66,8 +65,8 @@ ScreenShot shoot(const screen::Screen& screen) {
     return shot;
 }
 
-// A screen that draws frames as a terminal's does, a frame due whenever
-// it asks, each frame taken down.
+// Makes a screen that draws frames as a terminal's does, a frame due
+// whenever it asks, and takes each frame down.
 std::vector<ScreenShot> frames;
 void take_frame(screen::Screen& screen) { frames.push_back(shoot(screen)); }
 bool always_due(screen::Screen&) { return true; }
@@ -87,7 +86,7 @@ struct FramesOutput {
 
 class RunLines : public channels_test::InTempDir {
 protected:
-    // The same run with the screen drawn in frames, rows by columns.
+    // Runs the same with the screen drawn in frames, rows by columns.
     FramesOutput run_in_frames(const std::string& listing, long long read_size, int rows, int columns) {
         write_file("SRC.TXT", listing);
         unlink("OUT.LST");
@@ -106,10 +105,9 @@ protected:
         return {read_file("OUT.LST"), frames};
     }
 
-    // One run of "SRC.TXT OUT.LST" with standard output redirected to a
+    // Runs "SRC.TXT OUT.LST" once with standard output redirected to a
     // file, the source's reads cut to `read_size` bytes (0: as the system
-    // gives them), and the write `failing` made to fail as it says (none
-    // when its name is empty).
+    // gives them) and the write `failing` made to fail (none when unnamed).
     Output run_with_reads_of(const std::string& listing, long long read_size, const fake_sys::Rule& failing = {}) {
         write_file("SRC.TXT", listing);
         unlink("OUT.LST");
@@ -151,10 +149,9 @@ TEST_F(RunLines, ListFileAndScreenTextWhereverTheReadsEnd) {
     }
 }
 
-// A list file write that fails or stops short, whichever name it meets:
-// the run ends with the same report, the same names shown and the same
-// bytes left in the list file, whether the names before it went by in the
-// scan's loop or one by one.
+// Checks that a list write failing or stopping short at any name ends the
+// run with the same report, names shown and list bytes, whether the names
+// before it went through the scan's loop or one by one.
 TEST_F(RunLines, ListWriteFailuresWhereverTheReadsEnd) {
     std::string listing;
     for (unsigned seed = 1; listing.size() < 60000; ++seed) listing += channels_test::random_listing(seed, 500) + "\r\n";
@@ -174,8 +171,8 @@ TEST_F(RunLines, ListWriteFailuresWhereverTheReadsEnd) {
     }
 }
 
-// Names, line ends, NULs and marks at and around the edge of a full read
-// buffer, behind a head of plain lines.
+// Checks names, line ends, NULs and marks at and around a full read
+// buffer's edge, behind a head of plain lines.
 TEST_F(RunLines, ListFileAndScreenTextAroundTheFullBufferEdge) {
     const std::size_t edge = channels::kReadingBufferBytes;
     std::string head;
@@ -187,19 +184,18 @@ TEST_F(RunLines, ListFileAndScreenTextAroundTheFullBufferEdge) {
     }
 }
 
-// Tabs and the other bytes below 1Bh that lines from the marks may hold,
-// before, inside and after a name, and with no name at all, in rows
-// between tabs as tools and spreadsheets write them: the list file and
-// the screen text, redirected and drawn in frames, as when every line is
-// taken one by one.
+// Checks tabs and other control bytes that lines from the marks may hold,
+// before, inside and after a name or with none, in tab-separated rows as
+// tools and spreadsheets write them: the list file and screen, redirected
+// and in frames, are as when every line is taken one by one.
 TEST_F(RunLines, LowBytesAroundNamesWhereverTheReadsEnd) {
     const std::string rows[] = {
         "A.TXT\t1024\t1993-01-02", "x.c\t12\t1993-01-02", "\tLEAD.TXT\t1", "IN\tSIDE.TXT", "TAB.\t\tX",
         "ABCDEFGH.TX\t", "Name\tSize\tDate", "12 files\t3 bytes", "C:\\DOS\\FORMAT.COM\t12",
         "a.b\x01\x19\x0e x", "ESC.\x1b[1m", "\x84t\x82.doc\t9",
     };
-    // Names that move the print position off the region's bottom row, now
-    // and then, so that most names are shown from there.
+    // Names that move the print position off the region's bottom row come
+    // now and then, so that most names are shown from there.
     const std::string moving[] = {"a.b\x0b\x0c x", "VT.\x0b", "FF\x0c.COM"};
     std::string listing;
     for (int copy = 0; copy < 600; ++copy) {
@@ -219,12 +215,11 @@ TEST_F(RunLines, LowBytesAroundNamesWhereverTheReadsEnd) {
     }
 }
 
-// On screens that draw frames, names held back by the loop over a read
-// buffer and names shown one by one give the same frame at every point a
-// frame is drawn, and the same screen at the end: random listings with
-// names holding control bytes (which the loop leaves to the line-by-line
-// way), names around a full read buffer's edge, and screens where a name
-// just fits the row, is too wide for it, or the region is short.
+// Checks that on screens that draw frames, names held back by the buffer
+// loop and names shown one by one give the same frames and end screen: on
+// random listings with control bytes in names (left to the line-by-line
+// way), around a full buffer's edge, and where a name just fits the row,
+// is too wide for it, or the region is short.
 TEST_F(RunLines, FramesWhereverTheReadsEnd) {
     const std::size_t edge = channels::kReadingBufferBytes;
     std::string head;
@@ -232,10 +227,10 @@ TEST_F(RunLines, FramesWhereverTheReadsEnd) {
     std::vector<std::string> listings;
     for (unsigned seed = 1; seed <= 6; ++seed) {
         std::string listing = channels_test::random_listing(seed, 24000);
-        // Names all the way: the end-of-file mark comes last.
+        // The end-of-file mark comes only at the end, so names go all the way.
         std::replace(listing.begin(), listing.end(), '\x1a', 'Z');
         listing += '\x1a';
-        // Names with bytes that move the print position or ring the bell.
+        // Some names hold bytes that move the print position or ring the bell.
         for (std::size_t at = 40 * seed; at + 10 < listing.size(); at += 397)
             listing.insert(at, std::string("\r\nAB") + "\x1c\x1d\x1e\x1f\x07"[at % 5] + "CD.TXT\r\n");
         listings.push_back(listing);

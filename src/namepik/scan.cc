@@ -18,9 +18,8 @@
 
 namespace namepik {
 
-// A kept name is at most 12 long and ends at most three bytes past the
-// period, so a period further in, or none, gives a name too long or too
-// short: only the first 12 bytes need looking at.
+// Looks only at the first 12 bytes: a kept name is at most 12 long and ends
+// at most three bytes past the period, so a later period or none gives no name.
 std::size_t kept_name_length(core::TextView line) {
     std::size_t head = std::min(line.size(), kLongestName);
     std::size_t period = 0;
@@ -30,17 +29,16 @@ std::size_t kept_name_length(core::TextView line) {
 
 namespace {
 
-// Whether a line gives a name follows no pattern a branch could learn:
-// the answer is worked out, not branched on.
+// Computes the name's length without a branch, since whether a line gives
+// a name follows no pattern a branch predictor could learn.
 constexpr std::size_t name_length(std::size_t line_size, std::size_t period) {
     std::size_t length = std::min(period + 4, line_size);
     bool kept = (period < std::min(line_size, kLongestName)) & (length - kShortestName <= kLongestName - kShortestName);
     return length & (std::size_t{0} - kept);
 }
 
-// The name rule as the list file's buffer takes it from a read buffer's
-// lines: for every first period a line can have and every size that
-// tells names apart.
+// Tabulates the name rule for put_short_lines: for every first period a
+// line can have and every size that tells names apart.
 static_assert(kLongestName <= channels::kShortLineBlock - 2 && kLongestName == channels::kPeriodLook);
 constexpr auto kKeptNames = [] {
     channels::ShortLineRule rule{};
@@ -68,26 +66,26 @@ void keep_name(Run& run, channels::FileChannel& list, core::TextView name) {
     screen::show_line(run.screen, name);
 }
 
-// Whether show_line would hold back every name of glyphs alone: a
-// kept name is at most kLongestName wide.
+// Tells whether show_line would hold back every name made of glyphs
+// alone; a kept name is at most kLongestName wide.
 bool takes_names_held_back(const screen::Screen& screen) {
     static_assert(kLongestName <= screen::kHeldLinesBlock && channels::kBlank == screen::kFirstGlyphByte);
     return screen::takes_line_blocks_held_back(screen);
 }
 
-// The names put by one call, each counted.
+// Puts names straight from the buffer's lines and counts them.
 channels::ShortLinesPut put_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines,
                                   const channels::ShortLinesAsked& asked) {
     channels::ShortLinesPut put = channels::put_short_lines(list, lines, kKeptNames, asked);
     run.driver.processed_count += put.kept;
-    // Where keeping each name on its own would have left it.
+    // Leaves the call site where keep_name would have left it.
     if (put.kept != 0) run.driver.call_site = kSiteShowName;
     return put;
 }
 
-// The last name put runs past the list buffer's capacity: counted
-// already, it is written as keep_name writes it, the full buffer going
-// out first, and shown after. Its bytes are taken first, since the write
+// Writes the last name put, which runs past the list buffer's capacity and
+// is counted already, as keep_name would: the full buffer goes out first,
+// then the name is shown. Its bytes are copied first, since the write
 // moves the buffer's slack.
 template <typename Show>
 void finish_name_over_edge(Run& run, channels::FileChannel& list, const channels::ShortLinesPut& put, Show show) {
@@ -99,14 +97,12 @@ void finish_name_over_edge(Run& run, channels::FileChannel& list, const channels
     show(core::TextView(last, put.over_edge));
 }
 
-// The buffer's lines as long as each lies whole in it and its name, when
-// kept, goes where show_line and write_line would only copy it: into the
-// list file's buffer and the redirected block, as far as the block's room
-// (past which one more name still fits). A name that runs past the list
-// buffer's capacity is written as keep_name would (the buffer written out
-// first, the name shown after), and the loop goes on; one that runs only
-// past the block's room still fits in both, and the names after it go the
-// general way, which writes the block out.
+// Keeps the buffer's names straight into the list file's buffer and the
+// redirected block, where show_line and write_line would only copy them,
+// up to the block's room (one more name still fits past it). A name past
+// the list buffer's capacity is finished as keep_name would and the loop
+// goes on; after one past the block's room, names go the general way,
+// which writes the block out.
 void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
     for (;;) {
@@ -119,13 +115,11 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
     }
 }
 
-// The same on a screen that draws frames, where show_line would hold back
-// each name: the names go to the list file's buffer as above, then are
-// held back together. Only as many at once as the screen's draw pace
-// allows, the last of them at the output's next moment to draw, so that
-// a frame drawn then finds the count, the list file's place and the lines
-// as keeping each name on its own leaves them. A name holding a control
-// byte is kept the general way, by show_line.
+// Does the same on a screen that draws frames: puts the names in the list
+// file's buffer, then holds them back together. It takes only as many as
+// the draw pace allows before the next draw, so that a frame drawn then
+// finds the count, the list's place and the lines as keep_name leaves
+// them. A name holding a control byte is kept the general way, by show_line.
 [[gnu::noinline]] void hold_names_back(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     screen::Screen& screen = run.screen;
     std::array<std::uint8_t, screen::kMostNamesBeforeDraw> lengths;
@@ -134,8 +128,8 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
         const std::size_t names_asked = screen::names_before_draw(screen);
         const channels::ShortLinesPut put =
             put_names(run, list, lines, {SIZE_MAX, names_asked, lengths.data()});
-        // The last name, when it runs past the list buffer, is shown once
-        // the full buffer is written out.
+        // A last name past the list buffer is shown once the full buffer
+        // is written out.
         const std::size_t shown_first = put.kept - (put.over_edge != 0 ? 1 : 0);
         screen::hold_lines_back(screen, put.names.data(), lengths.data(), shown_first);
         if (put.over_edge != 0) {
@@ -152,10 +146,10 @@ void keep_plain_names(Run& run, channels::FileChannel& list, channels::BufferedL
     }
 }
 
-// The buffer's lines through whichever loop the screen takes, and one by
+// Keeps the buffer's names through the loop the screen takes, and one by
 // one the general way where neither can (a name at an output buffer's
-// edge, which the general way writes out), until a line is left that
-// lies not whole in the buffer or holds a stop: read_line's.
+// edge), until a line is left for read_line: one that holds a stop or
+// does not lie whole in the buffer.
 void keep_buffered_names(Run& run, channels::FileChannel& list, channels::BufferedLines& lines) {
     channels::BufferedLine line;
     for (;;) {
@@ -185,7 +179,7 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
     const std::size_t room = core::text_room(run.texts);
     channels::BufferedLines buffer;
     for (;;) {
-        // Once for each buffer read and for each line read on its own: a
+        // Signals are checked once per buffer and per line read alone: a
         // buffer's lines go by in a moment, and a wait for input looks too.
         platform::check_end_signal();
         if (platform::terminal_signal_noted()) platform::check_terminal_signals();
@@ -193,9 +187,8 @@ void scan_source(Run& run, core::TextView source_path, core::TextView list_path)
         if (channels::source_at_end(run.channels, source)) return;
         driver.call_site = kSiteReadLine;
         if (channels::start_buffered_lines(source, room, buffer)) {
-            // Most lines go by in the scan's own loops. After lines taken
-            // there, the next round asks again whether the source is at its
-            // end (the end-of-file mark may follow them).
+            // After lines taken here, asks again whether the source is at
+            // its end, since the end-of-file mark may follow them.
             keep_buffered_names(run, list, buffer);
             if (channels::took_lines(buffer)) continue;
         }

@@ -1,5 +1,5 @@
-// The scan: every source line's candidate name, and what is done with the
-// ones that are kept.
+// Scans the source: finds each line's candidate name and appends, counts
+// and shows the ones kept.
 #pragma once
 
 #include "core/text.h"
@@ -13,10 +13,10 @@ inline constexpr int kListChannel = 2;
 inline constexpr std::size_t kShortestName = 4;
 inline constexpr std::size_t kLongestName = 12;
 
-// The length of the line's candidate name when it is kept (4 to 12), else 0.
+// Returns the length of the line's name when it is kept (4 to 12), else 0.
 std::size_t kept_name_length(core::TextView line);
-// The same for a line of `line_size` bytes whose first period is at
-// offset `period` (anything from 12 or from line_size up: none there).
+// Does the same for a line of `line_size` bytes whose first period is at
+// `period` (12 or more, or line_size or more, for none).
 std::size_t kept_name_length(std::size_t line_size, std::size_t period);
 
 // Opens the source and the list, then appends, counts and shows every kept

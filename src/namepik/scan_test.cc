@@ -13,10 +13,9 @@ namespace {
 
 using core::Text;
 
-// The name rule written out whole, as the tests' reference: the start of
-// the line up to three characters past its first period (the whole line
-// when it is shorter). The program takes the kept length alone
-// (kept_name_length), looking at no more than the first 12 bytes.
+// Writes the name rule out whole, as the tests' reference: the line up to
+// three characters past its first period (the whole line when shorter).
+// kept_name_length gives the kept length alone from the first 12 bytes.
 core::TextView extract_candidate_name(core::TextView line) {
     return core::first_chars(line, core::find_first(line, ".") + 3);
 }
@@ -60,10 +59,9 @@ TEST(CandidateName, Cases) {
     }
 }
 
-// The shortcut that looks for the period in the first 12 bytes only keeps
-// exactly the names the whole rule keeps: lines of every length up to 20
-// over an alphabet of period, blank and letter, so that every place of the
-// first period, of a second one and of the line's end is met.
+// Checks that looking for the period in the first 12 bytes keeps exactly
+// the names the whole rule keeps, on lines up to 20 long over period, blank
+// and letter, so that every place of a first and second period and end is met.
 TEST(CandidateName, KeptLengthAgreesWithTheWholeRule) {
     const char alphabet[] = {'.', ' ', 'X'};
     for (std::size_t length = 0; length <= 20; ++length) {
@@ -94,9 +92,9 @@ TEST(CandidateName, KeptExactlyWhenThePeriodIsAtOneToNine) {
     }
 }
 
-// The count goes on past 16,777,216, where single precision stops adding
-// one; the summary shows the nearest single-precision value, so every
-// count up to there shows as it always did.
+// Checks that the count goes on past 16,777,216, where single precision
+// stops adding one, and that the summary shows the nearest single-precision
+// value, which up to there is the count itself.
 TEST(ProcessedCount, CountsOnPastTwoToTheTwentyFourAndShowsTheNearestSingle) {
     struct Case {
         std::uint64_t count;
