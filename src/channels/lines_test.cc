@@ -108,12 +108,13 @@ TEST_F(ChannelLines, AgreeWithTheByteByByteRulesOnMixedBytes) {
     }
 }
 
-// Checks line ends and a mark that fall 65535 bytes in, inside one full
-// read; the edge of a full read is checked below.
+// Checks line ends and a mark whose first byte is the last of a full read,
+// so that each tail runs over the edge into the next read.
 TEST_F(ChannelLines, RulesHoldAcrossTheReadBoundary) {
+    constexpr std::size_t kHead = channels::kReadingBufferBytes - 1;
     std::string filled;
-    while (filled.size() + 102 <= 65535) filled += std::string(100, 'X') + "\r\n";
-    std::string head = filled + std::string(65535 - filled.size(), 'Z');  // 65535 bytes
+    while (filled.size() + 102 <= kHead) filled += std::string(100, 'X') + "\r\n";
+    std::string head = filled + std::string(kHead - filled.size(), 'Z');
     for (const std::string& tail : {std::string("\r\nLAST"), std::string("\r\x1A" "AFTER"),
                                     std::string("\n\rSAME\r"), std::string("Q\rR"), std::string("\0\r\n")}) {
         std::string bytes = head + tail;
