@@ -1,4 +1,4 @@
-// Small pieces the whole-run benchmarks share.
+// Holds small pieces the whole-run benchmarks share.
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Reading a long listing line by line through a channel, and writing names
-// to a list file: the two loops of a scan.
+// Times a scan's two loops: reading a long listing line by line through a
+// channel, and writing names to a list file.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,22 +1,20 @@
-// Runs commands in turn, round after round, so that every command meets the
-// machine in the same state as the others, and prints for each its median
-// wall time, its peak memory and the median of the per-round ratio of the
-// first command's time to its own; the same for the processor time (user
-// and system) that each run's process used, from its start to its end.
+// Runs commands in turn, round after round, so that each meets the machine
+// in the same state. Prints for each its median wall time, its peak memory
+// and the median per-round ratio of the first command's time to its own;
+// the same for processor time (user and system) from start to end.
 //
 //   compare_runs [--rounds N] [--warm-up N] [--pin CPU] [--dir DIR] [--remove PATH]... NAME=COMMAND...
 //
-// With --pin every command runs on that one processor (its children too),
-// so that none of them gains from a second core or loses to a move
-// between cores. The machine's load is printed before and after: on a
-// shared machine it says how far the figures can be trusted.
+// --pin keeps every command (children too) on one processor, so that none
+// gains from a second core or loses to a move. The machine's load is
+// printed before and after: on a shared machine it says how far to trust
+// the figures. Warm-up rounds (1 unless told) fill the page cache and are
+// not counted.
 //
-// The warm-up rounds (1 unless told) bring the files into the page cache
-// and are not counted.
-// A command without shell syntax is run directly, so that a start-up is
-// measured without a shell's; one with a pipe or a redirection runs under
-// /bin/sh. Standard input is /dev/null; standard output is /dev/null unless
-// the command redirects it. Each --remove path is deleted before every run.
+// A command without shell syntax runs directly, so that no shell's start-up
+// is measured; one with a pipe or redirection runs under /bin/sh. Standard
+// input and output are /dev/null unless redirected. Each --remove path is
+// deleted before every run.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>

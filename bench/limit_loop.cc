@@ -1,9 +1,8 @@
-// The yardstick for whole runs: the program's job done as directly as the
-// machine allows, with the same line rules, list file and screen text as a
-// run whose standard output is redirected. 64 KiB reads, a 16-byte vector
-// search for the next CR, LF, NUL or 1Ah, names taken from the read buffer,
-// the list file written in blocks of exactly 512 bytes, screen text
-// gathered in 64 KiB. No paths are prepared, no devices or errors handled.
+// Does the program's job as directly as the machine allows, as the
+// yardstick for whole runs: the same line rules, list file and screen text
+// as a redirected run. Reads 64 KiB at a time, finds the next CR, LF, NUL or
+// 1Ah 16 bytes at once, writes the list file in 512-byte blocks and gathers
+// screen text in 64 KiB. Prepares no paths, handles no devices or errors.
 //
 //   limit_loop SOURCE LIST > screen-text
 #include <fcntl.h>

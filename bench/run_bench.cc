@@ -1,5 +1,5 @@
-// Whole runs of build/namepik on large generated listings: the time a user
-// waits for a listing of millions of lines.
+// Times whole runs of build/namepik on large generated listings: what a
+// user waits for a listing of millions of lines.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -1,6 +1,5 @@
-// The screen on a terminal against the same run redirected: build/namepik
-// on a generated listing, once with standard output on a pseudo-terminal
-// that is read as fast as it can be, once with it on /dev/null, in
+// Times build/namepik on a generated listing with standard output on a
+// pseudo-terminal read as fast as it can be, against /dev/null, in
 // interleaved pairs. Prints the medians, their ratio, the bytes the
 // terminal received and the writes each run made.
 //
@@ -226,10 +225,9 @@ int main(int argc, char** argv) {
                 median(terminal, system), median(terminal, [](const RunResult& r) { return r.terminal_bytes; }),
                 median(terminal, other_writes));
     std::printf("ratio terminal / redirected: %.3f\n", on_terminal / on_null);
-    // Screen text goes out in blocks of 64 KiB, but console text (a failure
-    // report) one byte per write, as the console always takes it: a run that
-    // ends with a report is allowed a write for each of that line's bytes.
-    // Such a run has measured nothing, and says so.
+    // Allows a run that ends with a report a write per byte of that line:
+    // console text goes out one byte per write, screen text in 64 KiB
+    // blocks. Such a run has measured nothing, and says so.
     std::string written;
     {
         std::ifstream in(text_file, std::ios::binary);

@@ -1,9 +1,8 @@
-// The start and end on a terminal: build/namepik on an empty listing with
-// standard output on a pseudo-terminal whose reader answers the cursor
-// question at once, against bench/open_append (the least such a run must
-// do) on a pseudo-terminal made the same way, in many interleaved pairs,
-// each child pinned to one processor. Prints the medians of each, the
-// median of the pair-by-pair ratios, and each child's page faults.
+// Times the start and end on a terminal: build/namepik on an empty listing,
+// on a pseudo-terminal that answers the cursor question at once, against
+// bench/open_append (the least such a run must do), in interleaved pairs,
+// each child pinned. Prints the medians, the median pair ratio and each
+// child's page faults.
 //
 //   terminal_startup [--pairs P] [--cpu N] [--term NAME] [--locale NAME|none]
 //                    [--binary PATH] [--yardstick PATH]

@@ -1,8 +1,7 @@
-// The date module over arbitrary texts. A field's value is held against a
-// plain reading of the number rules whose digits the C library rounds
-// exactly to single precision; the date routine's answer against its
-// rules: "0" and the table untouched for a text that is no date, else the
-// day number's digits with entry 3 of the table set and no other entry.
+// Fuzzes the date module. Checks a field's value against a plain reading of
+// the number rules, rounded exactly to single precision by the C library,
+// and the date routine's answer: "0" and the table untouched for a text that
+// is no date, else the day number's digits with only entry 3 of the table set.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,8 @@
-// Path preparation over arbitrary paths and current places. Every path
-// either prepares or is refused with error 64 or 68; a prepared path is
-// short enough, names its drive, and is made of 8.3 names in upper case;
-// case does not matter; preparing a prepared path changes nothing; a
-// relative path means the same as the current directory written in front
-// of it; and a single name folds as the 8.3 rule folds it.
+// Fuzzes path preparation. Checks that every path prepares or is refused
+// with error 64 or 68; a prepared one is short enough, names its drive and
+// holds upper-case 8.3 names; case does not matter; preparing twice changes
+// nothing; a relative path means the current directory plus it; and a
+// single name folds as the 8.3 rule folds it.
 #include <optional>
 #include <string>
 #include <vector>

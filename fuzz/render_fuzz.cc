@@ -1,12 +1,10 @@
-// The renderer's output fed into a terminal emulator (libvterm) over
-// arbitrary screens and operations. At every flush the emulator must show
-// each cell the program has set as the model has it, glyph, colours and
-// blink; each cell it never set as the terminal had it at start, moved by
-// the scrolls since; and at the end the cursor, shown again, at the print
-// position. Console text (the fatal error report) is checked the same way,
-// and once it has begun only more of it follows, as at the end of a run.
-// A new size clears the terminal; from then on only the cells it has room
-// for are looked at.
+// Fuzzes the renderer through a terminal emulator (libvterm). Checks at
+// every flush that cells the program set show as the model has them
+// (glyph, colours, blink), cells it never set as at start moved by the
+// scrolls since, and at the end the cursor, shown, at the print position.
+// Console text (the fatal error report) is checked alike, and only more of
+// it follows once begun. A new size clears the terminal; then only cells it
+// has room for are looked at.
 extern "C" {
 #include <vterm.h>
 }

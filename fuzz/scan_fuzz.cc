@@ -1,12 +1,9 @@
-// The scan over arbitrary source files, list files and read sizes: the
-// line reader and the name rule held against a plain model of both. The
-// list file must end up as the model's (its old bytes, positioned on an
-// end-of-file mark in the last 128 bytes that only padding follows, a
-// line end for a last line without one, then every kept name and CR LF),
-// standard output redirected to a file must hold every kept name as the
-// model writes it, the count must match, and a line that does not fit
-// into the text memory must end the run with error 14 after exactly the
-// names before it.
+// Fuzzes the scan's line reader and name rule against a plain model.
+// Checks the list file (old bytes, cut to an end-of-file mark in the last
+// 128 bytes followed only by padding, a line end owed to a last line, then
+// each kept name and CR LF), the redirected output and the count against
+// the model's, and that a line too long for the text memory ends the run
+// with error 14 right after the names before it.
 #include <fcntl.h>
 #include <unistd.h>
 
