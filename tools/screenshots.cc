@@ -1,7 +1,6 @@
-// Draws the README's pictures of the screen: runs the real program on a
-// pseudo-terminal, reads the cells back through the terminal emulator the
-// end-to-end tests use, and writes each screen as an SVG in the PC's
-// colours, one cell per code page 437 glyph.
+// Draws the README's pictures of the screen: runs the program on a
+// pseudo-terminal, reads the cells back through the end-to-end tests'
+// emulator, and writes each screen as an SVG in the PC's colours.
 //
 //   screenshots EXAMPLE_LISTING OUTPUT_DIR
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Named devices, character devices reached through the file system, and
-// sources that may keep the program waiting.
+// Tests named devices, character devices reached through the file system,
+// and sources that may keep the program waiting.
 #include <gtest/gtest.h>
 
 #include <csignal>

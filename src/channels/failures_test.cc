@@ -1,4 +1,4 @@
-// File failures that Linux rarely gives on demand, made by the test fake:
+// Tests file failures Linux rarely gives on demand, made by the test fake:
 // each comes back as its error number.
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// The list file's tail: the append position on an end-of-file mark, the
-// line end owed to a last line without one, and the cut back to whole
-// lines after a torn write.
+// Tests the list file's tail: appending on an end-of-file mark, the line
+// end owed to a last line without one, and the cut back to whole lines
+// after a torn write.
 #include <gtest/gtest.h>
 
 #include <cerrno>

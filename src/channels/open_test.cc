@@ -1,4 +1,4 @@
-// Opening files for reading and for appending, on real files.
+// Tests opening real files for reading and for appending.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,5 @@
-// The serial ports COM1 and COM2, with a pseudo-terminal standing in for
-// the port, and the settings written after the colon.
+// Tests the serial ports COM1 and COM2 and the settings after the colon,
+// with a pseudo-terminal standing in for the port.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -1,5 +1,5 @@
-// --help and --version: the Linux user's questions, answered as plain lines
-// with no screen, while every other command line stays a command tail.
+// Tests that --help and --version, the Linux user's questions, get plain
+// lines with no screen, while every other command line stays a command tail.
 #include <gtest/gtest.h>
 
 #include "harness.h"

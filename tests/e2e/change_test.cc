@@ -1,7 +1,6 @@
-// The terminal changes under a running program: it is resized, and the
-// program is stopped and continued. The source is a FIFO that the test
-// writes names to, so that it acts between names: before each wait for more
-// input the program has drawn the whole screen.
+// Tests resizing the terminal under a running program, and stopping and
+// continuing it. The test writes names into a FIFO so that it acts between
+// names, when the program has drawn the whole screen before waiting.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

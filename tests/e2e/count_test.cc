@@ -1,5 +1,5 @@
-// The summary's count through real runs, up to where single precision
-// stops adding one and past it.
+// Tests the summary's count through real runs, up to and past where single
+// precision stops adding one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-// Every byte value a name can hold, through a real run on a terminal: the
-// terminal receives only the program's own control sequences and UTF-8
-// glyphs, never a byte of a name as itself.
+// Runs names holding every byte value on a terminal and checks that it
+// receives only the program's own control sequences and UTF-8 glyphs,
+// never a byte of a name as itself.
 #include <gtest/gtest.h>
 
 #include "harness.h"

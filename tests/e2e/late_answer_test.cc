@@ -1,6 +1,6 @@
-// A terminal behind a slow or far link answers the cursor query late: the
-// answer is the program's to read whenever it comes, never the shell's and
-// never the key at the prompt.
+// Tests a terminal that answers the cursor query late, as over a slow or
+// far link: the program reads the answer whenever it comes, and it reaches
+// neither the shell nor the key prompt.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

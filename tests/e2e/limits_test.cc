@@ -1,6 +1,6 @@
-// Every run of the program under test has a file-size limit, however the
-// test starts it, so that a fault that writes without end fails its test
-// instead of filling the disk; a test that needs a bigger one says so.
+// Tests that every run under test has a file-size limit however it starts,
+// so that a fault writing without end fails its test instead of filling the
+// disk; a test that needs a bigger one says so.
 #include <gtest/gtest.h>
 
 #include <dirent.h>

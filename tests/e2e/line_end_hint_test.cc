@@ -1,7 +1,7 @@
-// A listing whose lines end with LF alone (a Linux text file) reads as one
-// line: after the run one hint on standard error names it and its
-// conversion, and nothing else changes: the list file, the output, the
-// screen and the status are those of the same run without the hint.
+// Tests the hint for a listing whose lines end with LF alone (a Linux text
+// file), which reads as one line: one line on standard error names the file
+// and its conversion, and the list file, output, screen and status stay as
+// without the hint.
 #include <gtest/gtest.h>
 
 #include "harness.h"

@@ -1,6 +1,6 @@
-// Terminals that are told not to get the full drawing: a dumb terminal (or
-// none named) gets the plain text a redirected run writes, and NO_COLOR
-// keeps colours off a terminal that is otherwise drawn as usual.
+// Tests terminals told not to get the full drawing: a dumb terminal (or
+// none named) gets a redirected run's plain text, and NO_COLOR keeps
+// colours off a terminal otherwise drawn as usual.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Whatever a listing or a command tail holds, a run ends with its summary or
-// its one-line report, exit status 0 or the report's error number, and
+// Tests that whatever a listing or command tail holds, a run ends with its
+// summary or one-line report, exit status 0 or the report's error number,
 // never a crash or a hang.
 #include <cstdio>
 #include <random>

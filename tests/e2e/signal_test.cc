@@ -1,5 +1,5 @@
-// A termination signal ends the run cleanly: the names kept so far reach
-// the list file, and the process ends by the signal.
+// Tests that a termination signal ends the run cleanly: the names kept so
+// far reach the list file, and the process ends by the signal.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>

@@ -1,6 +1,5 @@
-// The exit status a script sees: 0 for a run that ended with its summary,
-// the usage text or an answer, the error number of the last report for a
-// run that failed.
+// Tests the exit status a script sees: 0 after the summary, the usage text
+// or an answer; the last report's error number after a failure.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,7 +1,6 @@
-// Every kind of terminal a user has, in every kind of locale: the program's
-// output on each is made of the terminal's own capabilities (from its
-// entry in the terminal database) and of glyphs in the locale's character
-// set, and no byte of a listing, however hostile, acts on the terminal.
+// Tests every kind of terminal in every kind of locale: the output is made
+// of the entry's own capabilities and glyphs in the locale's character set,
+// and no byte of a listing, however hostile, acts on the terminal.
 #include <gtest/gtest.h>
 
 #include <algorithm>

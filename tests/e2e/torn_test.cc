@@ -1,8 +1,7 @@
-// A run that ends in the middle of a name, by a full disk, a file-size
-// limit or SIGKILL, and the run after it: the list file holds whole lines
-// only (a killed run's torn name on a line of its own), every name of the
-// second run stands on its own line, and the names of both runs that
-// reached the disk are there in order.
+// Tests a run ended mid-name (full disk, file-size limit, SIGKILL) and the
+// run after it: the list file holds whole lines only (a killed run's torn
+// name on a line of its own), each second-run name on its own line, and
+// both runs' names that reached the disk in order.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -1,6 +1,6 @@
-// The scratch parents and the surroundings a test process starts from,
-// held to what a run beside other runs, a killed run and a hostile caller
-// need; scratch_helper is the other test process.
+// Tests the scratch parents and a test process's start-up surroundings
+// against runs side by side, a killed run and a hostile caller;
+// scratch_helper is the other test process.
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,9 @@
-// Every test process starts from the same surroundings, whatever its
-// caller had (a terminal, cron, ssh, a container, CI): the terminal type
-// and locale the tests are written for, umask 022, no controlling
-// terminal, standard input from /dev/null, every signal at its default,
-// a file-size limit, and TMPDIR set to the process's scratch parent, so
-// that whatever the programs it starts leave in TMPDIR goes with it.
-// Linked into every test program; tests that need other surroundings set
-// them for the child they start.
+// Starts every test process from the same surroundings, whatever its caller
+// (terminal, cron, ssh, container, CI): the tests' terminal type and locale,
+// umask 022, no controlling terminal, standard input from /dev/null, default
+// signals, a file-size limit, and TMPDIR at the scratch parent so that what
+// started programs leave there goes with it. Linked into every test
+// program; a test needing other surroundings sets them for its child.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
