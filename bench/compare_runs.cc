@@ -51,8 +51,8 @@ double now() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The one-, five- and fifteen-minute load averages and the processors
-// there are.
+// Returns the one-, five- and fifteen-minute load averages and the number
+// of processors.
 std::string machine_load() {
     std::ifstream file("/proc/loadavg");
     std::string one, five, fifteen;
@@ -69,7 +69,7 @@ bool pin_to(int cpu) {
 
 bool needs_shell(const std::string& line) { return line.find_first_of("|<>;&$'\"*?`") != std::string::npos; }
 
-// One run; false when the command did not end with status 0.
+// Runs the command once; returns false when it did not end with status 0.
 bool run(Command& command, const std::string& dir, const std::vector<std::string>& removals) {
     for (const std::string& path : removals) unlink(path.c_str());
     double start = now();

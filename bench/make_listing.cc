@@ -43,7 +43,7 @@ std::string file_name(Random& random) {
     return name_part(random, 1, 8) + "." + kExtensions[random.below(sizeof kExtensions / sizeof *kExtensions)];
 }
 
-// One line, CR LF included.
+// Makes one line, CR LF included.
 std::string line(Random& random, long number) {
     char text[160];
     unsigned kind = random.below(1000);
@@ -106,7 +106,7 @@ std::string mixed_path(Random& random) {
     return path + "\\" + mixed_name(random);
 }
 
-// One line of the mixed kind, CR LF included.
+// Makes one line of the mixed kind, CR LF included.
 std::string mixed_line(Random& random) {
     char text[512];
     unsigned kind = random.below(1000);

@@ -35,8 +35,8 @@ double seconds_now() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The same mix of lines as the whole-run benchmarks: directory lines that
-// give a name, scanner lines with paths too long to keep, lines without a
+// Writes the whole-run benchmarks' mix of lines: directory lines that give
+// a name, scanner lines with paths too long to keep, lines without a
 // period, short names.
 void write_listing(const std::string& path, long lines) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -59,7 +59,7 @@ struct RunResult {
     double user = 0, system = 0;   // processor time of the program
 };
 
-// The write calls a finished child made, read before it is reaped.
+// Returns the write calls a finished child made, read before it is reaped.
 long long write_calls_of(pid_t child) {
     std::ifstream io("/proc/" + std::to_string(child) + "/io");
     std::string key;
@@ -107,8 +107,8 @@ RunResult run_redirected(const std::string& binary, const std::string& dir, cons
     return finish(child, started);
 }
 
-// The terminal is 80 by 25 and answers the cursor question at once, as a
-// terminal emulator does; everything else it receives is only counted.
+// Runs on an 80 by 25 terminal that answers the cursor question at once, as
+// a terminal emulator does, and only counts everything else it receives.
 RunResult run_on_terminal(const std::string& binary, const std::string& dir) {
     unlink((dir + "/BADFILES.LST").c_str());
     int master = -1, slave = -1;

@@ -52,7 +52,8 @@ struct Setting {
     int cpu = -1;
 };
 
-// namepik takes the listing; open_append takes the listing and the list file.
+// Runs one program on a terminal: namepik takes the listing, open_append
+// the listing and the list file.
 Run run_on_terminal(const Setting& setting, const std::string& program, bool yardstick) {
     unlink((setting.dir + "/BADFILES.LST").c_str());
     int master = -1, slave = -1;

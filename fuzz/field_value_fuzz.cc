@@ -21,7 +21,8 @@ bool is_digit_of(char c, int base) {
     return false;
 }
 
-// "&H..." and "&O..." as a hexadecimal text that strtof rounds exactly.
+// Reads "&H..." and "&O..." through a hexadecimal text that strtof rounds
+// exactly.
 float based_reference(std::string_view digits, int base) {
     std::string bits;  // binary digits, most significant first
     for (char c : digits) {
@@ -37,8 +38,8 @@ float based_reference(std::string_view digits, int base) {
     return std::strtof(hex.c_str(), nullptr);
 }
 
-// A decimal number: sign, digits with one period, E or D and an exponent;
-// once the number has begun, blanks, tabs, CRs and LFs inside it are passed.
+// Reads a decimal number: sign, digits with one period, E or D and an
+// exponent; passes blanks, tabs, CRs and LFs once the number has begun.
 float decimal_reference(std::string_view text) {
     std::size_t at = 0;
     bool begun = false;

@@ -16,7 +16,7 @@ namespace {
 
 using fuzz::check;
 
-// The text as the rules lay it out, from the exact expansion of |v|.
+// Returns the text as the rules lay it out, from the exact expansion of |v|.
 std::string expected_text(float value) {
     const char sign = std::signbit(value) && value != 0 ? '-' : ' ';
     if (std::isinf(value)) return std::string(1, sign) + "1.#INF";

@@ -73,9 +73,9 @@ struct Emulator {
         std::fclose(file);
     }
     void feed(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
-    // Everything the renderer has written since the last time, in one
-    // piece: libvterm takes a UTF-8 sequence split over two of its inputs,
-    // right after a printable character, for a bad one.
+    // Feeds the emulator everything written since the last time in one
+    // piece: libvterm takes a UTF-8 sequence split over two inputs, right
+    // after a printable character, for a bad one.
     void take_output() {
         std::string bytes;
         char buffer[16384];
@@ -99,8 +99,8 @@ struct Emulator {
     }
 };
 
-// A PC colour number of a colour the emulator shows; -1 for its default
-// colour, -2 for one the PC palette does not have.
+// Returns the PC colour number of a colour the emulator shows; -1 for its
+// default colour, -2 for one the PC palette does not have.
 int pc_colour(const VTermColor& colour, bool default_colour) {
     if (default_colour) return -1;
     if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
@@ -108,7 +108,7 @@ int pc_colour(const VTermColor& colour, bool default_colour) {
     return index < 16 ? screen::testing::pc_colour_of_ansi(index) : -2;
 }
 
-// The cells the terminal has room for.
+// Checks the cells the terminal has room for against the model.
 void check_terminal(Emulator& emulator, Model& model, int rows, int columns, const std::string& about) {
     for (int r = 1; r <= std::min(model.rows, rows); ++r)
         for (int c = 1; c <= std::min(model.columns, columns); ++c) {

@@ -27,8 +27,8 @@ struct PcCell {
     int foreground, background;
 };
 
-// A cell as the PC screen held it: a terminal's default colours are the
-// start's light grey on black.
+// Returns a cell as the PC screen held it, reading a terminal's default
+// colours as the start's light grey on black.
 PcCell pc_cell(const e2e::TerminalScreen& screen, int row, int column) {
     const e2e::TerminalCell& cell = screen.at(row, column);
     int foreground = cell.foreground < 0 ? 7 : e2e::pc_colour_of(cell.foreground);
@@ -45,9 +45,9 @@ void append_escaped(std::string& out, std::uint32_t code) {
     }
 }
 
-// Backgrounds as runs of one colour, then each row's glyphs as runs of one
-// colour, every run stretched to exactly its cells so that columns line up
-// in any monospace font.
+// Writes backgrounds, then each row's glyphs, as runs of one colour, each
+// stretched to exactly its cells so that columns line up in any monospace
+// font.
 std::string svg_of(const e2e::TerminalScreen& screen, const std::string& title) {
     const int width = screen.columns * kCellWidth, height = screen.rows * kCellHeight;
     std::ostringstream svg;
