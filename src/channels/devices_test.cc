@@ -129,7 +129,7 @@ TEST_F(ChannelDevices, EndlessDeviceGivesWayToATerminationSignal) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// A pseudo-terminal stands for a terminal device in the file system.
+// Stands a pseudo-terminal in for a terminal device in the file system.
 class ChannelTerminal : public ChannelDevices {
 protected:
     void SetUp() override {

@@ -81,8 +81,8 @@ TEST_F(ChannelFailures, SharingViolationInBothAttemptsIs70) {
     EXPECT_EQ(open_appending("LIST.LST"), 70);
 }
 
-// A list file that does not exist yet, the errno that one of its opens
-// fails with, and the error that gives.
+// Holds, for a list file that does not exist yet, the errno one of its
+// opens fails with and the error that gives.
 struct NewFileRow {
     const char* typed;     // the list path as given
     const char* prepared;  // the name the create gives it

@@ -7,7 +7,7 @@
 namespace channels {
 namespace {
 
-// The first line byte found one byte at a time.
+// Finds the first line byte one byte at a time.
 std::size_t first_line_byte(const std::vector<unsigned char>& bytes, std::size_t from) {
     while (from < bytes.size() && !is_line_byte(bytes[from])) ++from;
     return from;

@@ -16,7 +16,7 @@ namespace {
 
 class ChannelAppend : public InTempDir {
 protected:
-    // The list file's bytes after appending `lines` to a file holding `before`.
+    // Returns the list file's bytes after appending `lines` to `before`.
     std::string appended(const std::string& before, const std::vector<std::string>& lines) {
         write_file("LIST.LST", before);
         channels::ChannelTable table;
@@ -169,10 +169,10 @@ TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
     }
 }
 
-// The padding a file may end in: end-of-file marks (#) alone, or marks and
-// NULs (.) in no repeating order, so that bytes given back from the wrong
-// place in it differ from those that stood there. Each has a mark wherever
-// a whole name may end (0, 10 and 30 bytes in), for the next run's names.
+// Turns a picture of padding into bytes: # an end-of-file mark, . a NUL.
+// The pictures mix them in no repeating order, so that bytes put back from
+// the wrong place differ, with a mark wherever a whole name may end (0, 10
+// and 30 bytes in), for the next run's names.
 std::string padding_of(const std::string& picture) {
     std::string bytes;
     for (char c : picture) bytes += c == '#' ? '\x1a' : '\0';

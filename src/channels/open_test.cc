@@ -21,7 +21,7 @@ namespace {
 
 class ChannelOpen : public ChannelTest {
 protected:
-    // The first line of channel 1.
+    // Reads the first line of channel 1.
     std::string first_line() {
         std::string line;
         channels::read_line(table_, 1, memory_, line);

@@ -35,7 +35,7 @@ TerminalRun fed_run(int rows, int columns) {
     return run;
 }
 
-// A run of the program on a terminal, fed by the test through FEED.TXT.
+// Runs the program on a terminal, fed by the test through FEED.TXT.
 struct FedRun {
     ScratchDir dir;
     std::unique_ptr<TerminalSession> session;
@@ -60,7 +60,7 @@ struct FedRun {
         return true;
     }
 
-    // The end of the source: the program writes its summary and ends.
+    // Ends the source, so that the program writes its summary and ends.
     TerminalScreen finish() {
         close(feed);
         feed = -1;
@@ -68,7 +68,7 @@ struct FedRun {
     }
 };
 
-// The same names read from a disk file on a terminal that never changes.
+// Runs the same names from a disk file on a terminal that never changes.
 TerminalScreen plain_run(int names, int rows, int columns) {
     ScratchDir dir;
     dir.write("SRC.TXT", numbered_lines(names));

@@ -11,7 +11,7 @@
 namespace e2e {
 namespace {
 
-// The output's last line, without its CR LF; the output always has several.
+// Returns the output's last line without its CR LF; there are always several.
 std::string last_line(const std::string& text) {
     std::string body = text.substr(0, text.size() - 2);
     return body.substr(body.rfind("\r\n") + 2);

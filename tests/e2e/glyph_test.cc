@@ -9,8 +9,8 @@
 namespace e2e {
 namespace {
 
-// What is wrong with the stream, or "" when it holds only CSI sequences,
-// CR, LF, BEL and well-formed UTF-8 with no C1 control in it.
+// Tells what is wrong with the stream, or "" when it holds only CSI
+// sequences, CR, LF, BEL and well-formed UTF-8 with no C1 control.
 std::string first_stray_byte(const std::string& out) {
     std::size_t at = 0;
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(out[i]); };

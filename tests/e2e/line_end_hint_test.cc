@@ -15,7 +15,7 @@ std::string hint(const std::string& name) {
            "namepik: convert it: sed -i 's/$/\\r/' " + name + "  or  unix2dos " + name + "\n";
 }
 
-// "NAMEn.TXT" lines from 1000 on, each ended by `line_end`.
+// Makes "NAMEn.TXT" lines from 1000 on, each ended by `line_end`.
 std::string names(int count, const std::string& line_end) {
     std::string lines;
     for (int n = 1000; n < 1000 + count; ++n) lines += "NAME" + std::to_string(n) + ".TXT" + line_end;

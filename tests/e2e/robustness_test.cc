@@ -13,8 +13,8 @@
 namespace e2e {
 namespace {
 
-// The error number of the report a failed run's output ends with, 0 for
-// an output that ends otherwise.
+// Returns the error number of the report a failed run's output ends with,
+// 0 for an output that ends otherwise.
 int last_report_number(const std::string& output) {
     std::size_t at = output.rfind("\r\n", output.size() >= 3 ? output.size() - 3 : 0);
     if (at == std::string::npos) return 0;
@@ -34,8 +34,8 @@ bool ends_properly(const std::string& output) {
            output.find(" in module NAMEPIK  at address 0F3C:", last) != std::string::npos;
 }
 
-// Bytes that the line rules, the name rule and the screen treat specially,
-// mixed with ordinary ones.
+// Mixes bytes that the line rules, the name rule and the screen treat
+// specially with ordinary ones.
 std::string random_bytes(std::mt19937& random, std::size_t length) {
     static const std::string kMix = std::string("..\r\n\r\n\0\x1a\t\x1b\x07\x08\x0b\x0c\x1c\x1d\x1e\x1f\x7f\x9b\xff", 22) + "AB c:\\";
     std::uniform_int_distribution<int> pick(0, static_cast<int>(kMix.size()) + 40);

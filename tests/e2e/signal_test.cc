@@ -190,7 +190,7 @@ TEST(Output, TerminationWhileWaitingForAFullOutputKeepsTheNames) {
     EXPECT_FALSE(list.empty());
 }
 
-// Whether the process ends within about five seconds; its status then.
+// Tells whether the process ends within about five seconds, and its status.
 bool ends_soon(pid_t pid, int& status) {
     for (int waited = 0; waited < 500; ++waited) {
         if (waitpid(pid, &status, WNOHANG) == pid) return true;
@@ -199,9 +199,9 @@ bool ends_soon(pid_t pid, int& status) {
     return false;
 }
 
-// A run of a FIFO source on a pseudo-terminal whose output the test stops
-// (Ctrl-S) once the screen is laid out; names then come that the program
-// cannot show until the terminal is started again.
+// Runs a FIFO source on a pseudo-terminal whose output the test stops
+// (Ctrl-S) once the screen is laid out; then names come that the program
+// cannot show until the terminal starts again.
 struct StoppedTerminalRun {
     ScratchDir dir;
     int master = -1, slave = -1;
@@ -235,8 +235,8 @@ struct StoppedTerminalRun {
         ASSERT_EQ(write(feed, names.data(), names.size()), static_cast<ssize_t>(names.size()));
     }
 
-    // What the terminal receives, until `until` shows or nothing comes for
-    // timeout_ms.
+    // Returns what the terminal receives until `until` shows or nothing
+    // comes for timeout_ms.
     std::string read_output(int timeout_ms, const std::string& until = "") {
         std::string got;
         while (until.empty() || got.find(until) == std::string::npos) {

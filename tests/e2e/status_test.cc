@@ -25,8 +25,8 @@ struct StatusCase {
 
 const std::string kLongLine(40000, 'z');
 
-// Every directory the table needs; SRC.TXT holds two names, LONG.TXT a
-// line too long for the text memory after 40 names.
+// Makes every directory the table needs; SRC.TXT holds two names, LONG.TXT
+// a line too long for the text memory after 40 names.
 void lay_out(const ScratchDir& dir) {
     dir.write("SRC.TXT", "ONE.COM\r\nTWO.COM\r\n");
     dir.write("LONG.TXT", numbered_lines(40, 1000) + kLongLine);

@@ -22,7 +22,7 @@ namespace {
 const std::string kOld = "OLD.EXE\r\n";
 const std::string kSecond = "NEXT1.COM\r\nNEXT2.COM\r\nNEXT3.COM\r\n";
 
-// The list after the second run, appended to what the first one left.
+// Returns the list after the second run, appended to what the first left.
 std::string after_second_run(const std::string& left) {
     bool line_ended = left.empty() || left.back() == '\r' || left.back() == '\n';
     return left + (line_ended ? "" : "\r\n") + kSecond;
@@ -35,7 +35,7 @@ void run_second(const ScratchDir& dir, const std::string& list_path, const std::
     EXPECT_EQ(dir.read(list_path), after_second_run(left));
 }
 
-// The whole lines of `text` that fit into its first `bytes` bytes.
+// Returns the whole lines of `text` that fit into its first `bytes` bytes.
 std::string whole_lines(const std::string& text, std::size_t bytes) {
     std::size_t end = bytes < 2 ? std::string::npos : text.rfind("\r\n", bytes - 2);
     return end == std::string::npos ? "" : text.substr(0, end + 2);
@@ -93,7 +93,7 @@ TEST(TornNames, AFullDiskInsideANameCutsThatNameOff) {
     }
 }
 
-// Lead lines of 6 and 7 bytes that add up to `bytes` (42 or more).
+// Makes lead lines of 6 and 7 bytes that add up to `bytes` (42 or more).
 std::string lead_lines(std::size_t bytes) {
     std::size_t sevens = bytes % 6;
     std::string lines;

@@ -28,7 +28,7 @@ bool is_parent_name(const std::string& name) {
     return true;
 }
 
-// The lock file of a live parent, open and locked for the process's life.
+// Holds a live parent's lock file, open and locked for the process's life.
 struct OwnParent {
     std::string path;
     pid_t owner = -1;
@@ -44,7 +44,7 @@ void remove_own_parent() {
     if (own().owner == getpid() && !own().path.empty()) remove_tree(own().path);
 }
 
-// Whether the folder holds nothing but, perhaps, the named file.
+// Tells whether the folder holds nothing but, perhaps, the named file.
 bool holds_at_most(const std::string& path, const std::string& only) {
     DIR* dir = opendir(path.c_str());
     if (!dir) return false;

@@ -23,8 +23,8 @@ extern char** environ;
 
 namespace {
 
-// The variables that change what a program makes of its terminal or its
-// locale; the tests set the ones they depend on.
+// Unsets the variables that change what a program makes of its terminal
+// or locale, and sets the TERM and LC_ALL the tests depend on.
 void set_environment() {
     std::vector<std::string> unset = {"LANG",     "LANGUAGE",      "NO_COLOR", "LINES", "COLUMNS", "TERMINFO",
                                       "TERMINFO_DIRS", "TERMCAP", "LOCPATH",  "HOME"};
@@ -35,7 +35,7 @@ void set_environment() {
     setenv("LC_ALL", "C.UTF-8", 1);
 }
 
-// Standard input from /dev/null; standard output and error there too when
+// Takes standard input from /dev/null, and output and error there too when
 // they were closed, so that no file the tests open takes their numbers.
 void set_standard_handles() {
     for (int handle : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -67,9 +67,9 @@ void set_signals_to_default() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// A write past the limit ends the test process (SIGXFSZ), so a fault that
-// writes without end fails its test instead of filling the disk. The hard
-// limit stays, for a test that needs more and says so.
+// Caps file size so that a fault writing without end ends the test process
+// (SIGXFSZ) instead of filling the disk. The hard limit stays, for a test
+// that needs more and says so.
 void limit_file_size() {
     struct rlimit limit;
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur <= test_limits::kFileSize) return;
