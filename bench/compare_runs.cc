@@ -5,7 +5,7 @@
 //
 //   compare_runs [--rounds N] [--warm-up N] [--pin CPU] [--dir DIR] [--remove PATH]... NAME=COMMAND...
 //
-// --pin keeps every command (children too) on one processor, so that none
+// --pin holds every command (children too) on one processor, so that none
 // gains from a second core or loses to a move. The machine's load is
 // printed before and after: on a shared machine it says how far to trust
 // the figures. Warm-up rounds (1 unless told) fill the page cache and are

@@ -52,7 +52,7 @@ struct Input {
 };
 
 // Reports a finding and aborts, so that libFuzzer (or the replay of a
-// corpus) keeps the input that shows it.
+// corpus) saves the input that shows it.
 [[noreturn]] inline void finding(const std::string& what) {
     std::fprintf(stderr, "finding: %s\n", what.c_str());
     std::fflush(stderr);

@@ -1,7 +1,7 @@
 // Fuzzes the screen model against a plain one that writes text byte by
 // byte. Checks after every operation the same cells (and which were set),
 // print position, region, attribute and bells. Checks too that the print
-// position stays in the grid (or just past its last column), the grid keeps
+// position stays in the grid (or just past its last column), the grid holds
 // its size but for a new row count, and rows outside the region never move
 // (only a clear may blank the bottom row). A new size restarts the plain
 // model from the program's state.

@@ -199,7 +199,7 @@ TEST_F(ChannelFailures, InterruptedCallsAreMadeAgain) {
 }
 
 // The lock on the list file: held elsewhere is Permission denied, the file
-// untouched; a file system that cannot lock at all keeps the list usable.
+// untouched; a file system that cannot lock at all leaves the list usable.
 TEST_F(ChannelFailures, LockingTheListFile) {
     struct Row {
         int error, expected;

@@ -116,7 +116,7 @@ TEST_F(ChannelAppend, PositioningReadsTheTailWithOneRead) {
     channels::close_all_files(table);
 }
 
-// A write cut short or failed at any byte of a block: the file keeps the
+// A write cut short or failed at any byte of a block: the file holds the
 // whole lines that reached it, never less than it held before the run, and
 // the next run's names each stand on a line of their own.
 TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {

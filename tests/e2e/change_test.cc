@@ -87,7 +87,7 @@ void expect_given_back(const TerminalScreen& screen, int cursor_row) {
 }
 
 // Rows the terminal gains are blank in the colours the program writes in
-// at that moment, as rows scrolled in are; the screen keeps its width, so
+// at that moment, as rows scrolled in are; the screen holds its width, so
 // columns it gains stay the terminal's.
 TEST(TerminalChange, ShrunkTo60By20TheNamesScrollInTheRowsThatAreLeft) {
     FedRun fed(fed_run(25, 80));
@@ -132,7 +132,7 @@ TEST(TerminalChange, ShrunkAndRestoredEndsAsIfNeverResized) {
 
 // However often the terminal changes size, the screen is drawn again over
 // what it holds, never cleared whole (a clear shows a blank frame, and
-// some terminals keep a copy of the screen in their history for each).
+// some terminals save a copy of the screen in their history for each).
 TEST(TerminalChange, SeveralResizesDrawInPlaceAndEndExact) {
     FedRun fed(fed_run(25, 80));
     ASSERT_GE(fed.feed, 0);
@@ -182,7 +182,7 @@ TEST(TerminalChange, GrownTo100By30TheScreenIsDrawnAgainInItsPlace) {
     expect_given_back(screen, 25);
 }
 
-// The screen keeps its width on a narrower terminal, but console text
+// The screen holds its width on a narrower terminal, but console text
 // wraps where the terminal wraps it, and the screen holds it there: the
 // whole report can be read, and nothing is written over it.
 TEST(TerminalChange, ReportOnANarrowedTerminalWrapsAtItsWidth) {

@@ -19,10 +19,8 @@
 namespace e2e {
 namespace {
 
-// Runs a scan of a FIFO that goes silent after two names, sends the signal
-// while the program waits for more, and checks the clean end.
-// Whether a signal sent to a child that waits for it arrives there: under
-// an emulator (qemu-user) the real-time signals it keeps for itself do not.
+// Tells whether a signal sent to a waiting child arrives there: under
+// an emulator (qemu-user) the real-time signals it reserves for itself do not.
 bool signal_reaches_another_process(int signal_number) {
     sigset_t only, old;
     sigemptyset(&only);
@@ -42,6 +40,8 @@ bool signal_reaches_another_process(int signal_number) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Runs a scan of a FIFO that goes silent after two names, sends the signal
+// while the program waits for more, and checks the clean end.
 void expect_clean_end_by(int signal_number) {
     ScratchDir dir;
     ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);
@@ -50,8 +50,8 @@ void expect_clean_end_by(int signal_number) {
     ASSERT_GE(feed, 0);
     std::string lines = "ONE.COM\r\nTWO.EXE\r\nNOPE\r\n";
     ASSERT_EQ(write(feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    // The program has shown both names once they reach its output; the
-    // pipe stays open and silent, so it now waits in a read.
+    // Reads until both names are shown; the pipe stays open and silent, so
+    // that the program then waits in a read.
     std::string seen;
     while (seen.find("TWO.EXE\r\n") == std::string::npos) {
         char buffer[4096];

@@ -88,7 +88,7 @@ TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run);
 
 // Runs the program on a terminal that the test acts on meanwhile, as a user
 // or shell would: it resizes it, stops and continues the program, writes on
-// it. Keeps lines scrolled off the top and brings them back when the
+// it. Saves lines scrolled off the top and brings them back when the
 // terminal grows, as terminal emulators and tmux do.
 struct TerminalSession {
     TerminalSession(const ScratchDir& dir, const TerminalRun& run);

@@ -49,7 +49,7 @@ void set_standard_handles() {
 }
 
 // Gives up the caller's terminal, so that no program a test starts has one
-// unless the test gives it one. A session leader keeps its terminal:
+// unless the test gives it one. A session leader holds on to its terminal:
 // giving it up would hang up the whole session.
 void leave_controlling_terminal() {
     if (getsid(0) == getpid()) return;
