@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
         else if (!std::strcmp(argv[i], "--term")) term = argv[i + 1];
     }
-    // What is measured is the screen drawn, whatever terminal the bench
-    // itself was started from.
+    // Sets TERM so that the screen measured does not depend on the terminal
+    // the bench was started from.
     setenv("TERM", term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("NO_COLOR");
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (int pair = 0; pair < pairs; ++pair) {
-        // Which one goes first alternates, so neither always finds the
+        // Alternates which goes first, so that neither always finds the
         // caches the other left.
         if (pair % 2 == 0) {
             terminal.push_back(run_on_terminal(binary, dir));

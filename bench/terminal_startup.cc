@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     }
     int kinds = baseline.empty() ? 2 : 3;
     for (int pair = 0; pair < pairs; ++pair) {
-        // Which one goes first turns round, so none always finds what
+        // Turns round which goes first, so that none always finds what
         // another left.
         Run program, measure, other;
         for (int turn = 0; turn < kinds; ++turn) {
@@ -215,9 +215,9 @@ int main(int argc, char** argv) {
     row("namepik", program_runs);
     row("open_append", yardstick_runs);
     if (!baseline.empty()) row("baseline", baseline_runs);
-    // The processor time is counted in the kernel's ticks of the child's
-    // accounting: steadier on a loaded machine than the time to its end,
-    // which includes waiting to be run.
+    // Counts processor time in the kernel's ticks of the child's accounting,
+    // steadier on a loaded machine than the time to its end, which includes
+    // waiting to be run.
     std::printf("median ratio namepik / open_append: %.3f (processor time %.3f)\n", bench::median(ratios),
                 bench::median(cpu_ratios));
     if (!baseline.empty())

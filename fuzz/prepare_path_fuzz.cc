@@ -108,7 +108,7 @@ std::string described(const Prepared& prepared) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input{data, size};
     const char current_drive = static_cast<char>('A' + input.in_range(0, 25));
-    // Which drives have a current directory: the current one, the others.
+    // Picks which drives have a current directory: the current one, others.
     const int drives = input.in_range(0, 3);
     const std::string directory = input.bytes(input.in_range(0, 140));
     const std::string path = input.rest();

@@ -27,9 +27,8 @@ using fuzz::Model;
 using fuzz::Op;
 using fuzz::OpKind;
 
-// What the terminal showed in a cell before the program started: letters
-// no byte of the PC character set is shown as, so none can pass for the
-// program's own.
+// Returns what a cell showed before the program started: letters no PC
+// character is shown as, so that none can pass for the program's own.
 char32_t found_glyph(int row, int column) { return U'\u0100' + static_cast<char32_t>((row * 7 + column) % 128); }
 
 std::string utf8(char32_t c) {

@@ -154,7 +154,7 @@ TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
             });
             EXPECT_EQ(error, failed_not_short ? 57 : 61);
             EXPECT_EQ(error_of([&] { channels::close_all_files(table); }), 0);
-            // What reached the disk: whole blocks, then the cut.
+            // Works out what reached the disk: whole blocks, then the cut.
             long reached = failed_not_short ? accepted / 512 * 512 : accepted;
             std::size_t whole = added.rfind("\r\n", static_cast<std::size_t>(reached) - 2);
             std::string kept = reached < 2 ? "" : added.substr(0, whole + 2);

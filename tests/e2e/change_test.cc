@@ -50,8 +50,8 @@ struct FedRun {
         if (feed >= 0) close(feed);
     }
 
-    // Names first to first + count - 1; true once the terminal shows the
-    // last of them, the program then waiting for more.
+    // Feeds names first to first + count - 1; returns true once the
+    // terminal shows the last, when the program waits for more.
     bool feed_names(int first, int count) {
         std::string lines = numbered_lines(count, first);
         if (write(feed, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return false;

@@ -45,8 +45,9 @@ std::string first_stray_byte(const std::string& out) {
 }
 
 TEST(TerminalGlyphs, NoByteOfANameReachesTheTerminalAsItself) {
-    // Every byte a source line can hand on: a CR ends the line, NUL is
-    // dropped and 1Ah ends the file. Three bytes after a period: kept.
+    // Puts every byte a source line can hand on into kept names (three
+    // bytes after a period); CR would end the line, 1Ah the file, and NUL
+    // is dropped.
     std::string source;
     for (int byte = 1; byte < 256; ++byte) {
         if (byte == 0x0d || byte == 0x1a) continue;
