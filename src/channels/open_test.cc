@@ -197,8 +197,8 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         }
         std::vector<void*> blocks;
         blocks.reserve(1 << 16);
-        // Large blocks first, which the allocator maps on their own, then
-        // small ones from what is left: no room for a read buffer stays.
+        // Takes large blocks first, which the allocator maps on their own,
+        // then small ones from what is left, until no read buffer fits.
         while (void* block = malloc(256 * 1024)) blocks.push_back(block);
         while (void* block = malloc(16 * 1024)) blocks.push_back(block);
         if (blocks.size() < 4) _exit(241);

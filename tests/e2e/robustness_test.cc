@@ -80,10 +80,9 @@ TEST(Robustness, RandomCommandTailsEndWithAReportOrTheUsage) {
     }
 }
 
-// Too little memory, from where the program can only just start upwards:
-// either the start-up "Out of memory" and nothing else, or a run that ends
-// as runs do; never a crash. The limits go in 64 KiB steps of address
-// space and 8 KiB steps of data.
+// Raises memory from where the program can only just start, in 64 KiB
+// steps of address space and 8 KiB of data: each run gives the start-up
+// "Out of memory" alone or ends as runs do, never a crash.
 TEST(Robustness, TooLittleMemoryIsTheStartUpOutOfMemoryOrAWholeRun) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
