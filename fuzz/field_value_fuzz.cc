@@ -75,7 +75,7 @@ float decimal_reference(std::string_view text) {
             if (!(digits.empty() && d == '0')) digits += d;
             ++at;
         }
-        // Far past any single either way.
+        // Caps the exponent far past any single either way.
         if (digits.size() > 9) digits = "999999999";
         number += "e" + exponent + (digits.empty() ? "0" : digits);
     }
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(value == expected || (std::isnan(value) && std::isnan(expected)),
           shown(field) + " gave " + described(value) + ", expected " + described(expected));
 
-    // The same bytes as a date text, and as the start of one.
+    // Checks the same bytes as a date text, and as the start of one.
     check_date(field, table);
     check_date(std::string_view(field).substr(0, 10), table);
     return 0;

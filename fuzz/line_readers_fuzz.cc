@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                      cr_offsets[0].begin()),
               "the CR offsets differ: " + about);
     }
-    // The period's look both ways, from every place that has 16 bytes.
+    // Compares the period's look both ways, from every place with 16 bytes.
     for (std::size_t at = 0; at + 16 <= source.size(); ++at)
         check(channels::first_period_within_look(bytes + at, source.size() - at) ==
                   channels::first_period_one_by_one(bytes + at, source.size() - at),

@@ -104,7 +104,8 @@ const std::string& eight_bit_locales(std::string* why_not) {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        // In the scratch parent, which goes when the process ends.
+        // Makes the folder in the scratch parent, which goes when the
+        // process ends.
         folder = scratch::make_folder("loc");
         for (const char* charset : {"ISO-8859-1", "ISO-8859-15"}) {
             std::string command = std::string("localedef -i en_US -f ") + charset + " " + folder + "/en_US." +
@@ -256,7 +257,7 @@ void write_all(int fd, const std::string& bytes) {
             _exit(126);
         }
         if ((WIFEXITED(status) || WIFSIGNALED(status)) && run.shell_holds_terminal) {
-            // As an interactive shell: the terminal is its own again, and it
+            // Takes the terminal back as an interactive shell does, and
             // waits at its prompt for what is typed next.
             tcsetpgrp(STDIN_FILENO, getpgrp());
             write_all(STDOUT_FILENO, kShellPrompt);
