@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     if (listing.empty()) write_listing(source, lines);
     else if (symlink(listing.c_str(), source.c_str()) != 0) return 2;
 
-    // The scratch folder goes whichever way the bench ends.
+    // Removes the scratch folder whichever way the bench ends.
     auto remove_scratch = [&] {
         unlink((dir + "/BADFILES.LST").c_str());
         unlink(source.c_str());
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
             terminal.push_back(run_on_terminal(binary, dir));
         }
     }
-    // Once more into a file, for the number of screen bytes.
+    // Runs once more into a file, to count the screen bytes.
     std::string text_file = dir + "/SCREEN.TXT";
     RunResult to_file = run_redirected(binary, dir, text_file.c_str());
     struct stat list {}, text {};

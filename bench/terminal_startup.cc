@@ -81,7 +81,8 @@ Run run_on_terminal(const Setting& setting, const std::string& program, bool yar
         _exit(127);
     }
     close(slave);
-    // Answered as a terminal emulator does, at once; the rest is only read.
+    // Answers the cursor question at once, as a terminal emulator does, and
+    // only reads the rest.
     char buffer[4096];
     std::string tail;
     bool answered = false;

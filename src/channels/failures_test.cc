@@ -95,7 +95,8 @@ TEST_F(ChannelFailures, CreatingTheListFile) {
         {"new2.lst", "NEW2.LST", EACCES, 75},
         {"new3.lst", "NEW3.LST", ENOENT, 53},
         {"new4.lst", "NEW4.LST", EMFILE, 75},
-        // Taken meanwhile, so opened as it stands; here nothing stands there.
+        // The name was taken meanwhile, so the open takes the file as it
+        // stands; here nothing stands there.
         {"new5.lst", "NEW5.LST", EEXIST, 53},
     };
     for (const NewFileRow& row : rows) {

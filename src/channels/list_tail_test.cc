@@ -121,7 +121,7 @@ TEST_F(ChannelAppend, PositioningReadsTheTailWithOneRead) {
 // the next run's names each stand on a line of their own.
 TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
     const std::string old = "OLD.EXE\r\nTORN";  // a torn line left by an earlier run
-    // Enough names for more blocks than the line ends' stamps go round, of
+    // Writes names for more blocks than the line ends' stamps go round, of
     // lengths that leave some marks of every block standing.
     const int name_count = 16000;
     auto name_of = [](int i) { return "N" + std::to_string(i * 7919 % 100000) + ".TXT"; };
@@ -228,7 +228,8 @@ TEST_F(ChannelAppend, ATornWriteOverTheEndOfFileMarksGivesThemBack) {
                 channels::open_for_appending(table, "CUT.LST", 2);
                 channels::write_line(table, 2, "NEXT.COM");
                 channels::close_all_files(table);
-                // Written over the marks; those past it stay, as at any append.
+                // The name goes over the marks; those past it stay, as at
+                // any append.
                 std::string next = text + kept + "NEXT.COM\r\n";
                 EXPECT_EQ(read_file("CUT.LST"),
                           next + (expected.size() > next.size() ? expected.substr(next.size()) : ""));

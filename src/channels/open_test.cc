@@ -141,7 +141,7 @@ TEST_F(ChannelOpen, WriteOnlyListFileIsError75) {
     write_file("wo.lst", "KEEP");
     ASSERT_EQ(chmod("wo.lst", 0222), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "wo.lst", 2); }, true), 75);
-    // Read back with the mode the test took away: only root reads past it.
+    // Gives back the read mode before reading: only root reads past it.
     ASSERT_EQ(chmod("wo.lst", 0644), 0);
     EXPECT_EQ(read_file("wo.lst"), "KEEP");
 }
@@ -291,7 +291,8 @@ TEST_F(ChannelOpen, BlockDeviceIsRefusedAsADirectoryIsAndUntouched) {
         ::close(backing);
         GTEST_SKIP() << "cannot bind " << device << ": " << std::strerror(errno);
     }
-    // Let go with the last descriptor, whatever the test meets on the way.
+    // Lets the loop device go with its last descriptor, whatever the test
+    // meets on the way.
     struct loop_info64 status {};
     status.lo_flags = LO_FLAGS_AUTOCLEAR;
     ioctl(loop, LOOP_SET_STATUS64, &status);

@@ -42,7 +42,7 @@ TEST(Answers, OnATerminalNoScreenIsSetUp) {
 TEST(Answers, AnyOtherCommandLineIsTheCommandTail) {
     ScratchDir dir;
     dir.write("--HELP", "SEEN.COM\r\n");
-    // The source really named --help, in the spellings that reach it.
+    // Reads a source really named --help, in the spellings that reach it.
     for (const char* spelling : {"./--help", "--HELP", "--Help"}) {
         Outcome outcome = run_redirected(dir, {spelling});
         EXPECT_EQ(outcome.exit_status, 0) << spelling;

@@ -408,7 +408,7 @@ TEST(TerminalChange, ResizedWhileTheKeyPromptWaitsTheScreenIsDrawnAgain) {
     session.read_until_quiet(100);
     std::size_t before = session.output().size();
     session.resize(30, 100);
-    // Drawn again in place while the prompt waits, with no clear.
+    // The screen is drawn again in place while the prompt waits, with no clear.
     ASSERT_TRUE(session.read_until("Working..."));
     session.read_until_quiet(100);
     std::string redrawn = session.output().substr(before);

@@ -28,7 +28,7 @@ TEST(Counts, SummaryShowsTheCountAsItsNumberText) {
         {9999999, "9999999"},
         {10000000, "1E+07"},
         {16777216, "1.677722E+07"},
-        // Counted on, and shown as the nearest single: 16,777,220.
+        // The count goes on and shows as the nearest single: 16,777,220.
         {16777219, "1.677722E+07"},
     };
     for (const Case& c : cases) {

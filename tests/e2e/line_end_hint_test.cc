@@ -36,7 +36,7 @@ struct HintCase {
 const HintCase kCases[] = {
     {"LF alone", "COMMAND.COM\nREADME.TXT\nAUTOEXEC.BAT\n", true, 0, "COMMAND.COM\r\n",
      scan_output({"COMMAND.COM", summary_line("1")})},
-    // 117,000 bytes of one line, longer than the text memory.
+    // Makes one line of 117,000 bytes, longer than the text memory.
     {"LF alone past the line limit", names(9000, "\n"), true, 14, "",
      kWorking + report("Out of string space", "0182")},
     {"CR LF", names(3, "\r\n"), false, 0, names(3, "\r\n"),

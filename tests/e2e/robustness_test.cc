@@ -95,7 +95,7 @@ TEST(Robustness, TooLittleMemoryIsTheStartUpOutOfMemoryOrAWholeRun) {
                   {&RunOptions::data_limit, 8 * 1024, "data"}};
     ScratchDir dir;
     for (const Limit& limit : limits) {
-        // The lowest limit at which the program runs at all.
+        // Finds the lowest limit at which the program runs at all.
         long floor = limit.step;
         for (;; floor += limit.step) {
             ASSERT_LT(floor, 64L << 20) << limit.name;
