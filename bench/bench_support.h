@@ -1,4 +1,4 @@
-// Holds small pieces the whole-run benchmarks share.
+// Small pieces the whole-run benchmarks share.
 #pragma once
 
 #include <algorithm>
