@@ -1,10 +1,10 @@
 // Fuzzes the renderer through a terminal emulator (libvterm). Checks at
 // every flush that cells the program set show as the model has them
-// (glyph, colours, blink), cells it never set as at start moved by the
-// scrolls since, and at the end the cursor, shown, at the print position.
-// Console text (the fatal error report) is checked alike, and only more of
-// it follows once begun. A new size clears the terminal; then only cells it
-// has room for are looked at.
+// (glyph, colours, blink) and cells it never set show what they held at
+// start, moved by the scrolls since; at the end, that the cursor shows at
+// the print position. Console text (the fatal error report) is checked
+// alike, and once begun only more of it follows. A new size clears the
+// terminal; then only cells it has room for are looked at.
 extern "C" {
 #include <vterm.h>
 }
