@@ -1,5 +1,5 @@
-// Reading a long listing line by line through a channel, and writing names
-// to a list file: the two loops of a scan.
+// Times a scan's two loops: reading a long listing line by line through a
+// channel, and writing names to a list file.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,8 +12,8 @@
 
 namespace {
 
-// A listing of `lines` lines like those of a directory listing, under a
-// name that 8.3 names reach.
+// Writes `lines` lines like a directory listing's, under a path that 8.3
+// names reach, and returns the path.
 std::string make_listing(int lines) {
     std::string path = "/tmp/nbXXXXXX";
     int fd = mkstemp(path.data());
@@ -45,8 +45,8 @@ void read_listing(benchmark::State& state) {
 }
 BENCHMARK(read_listing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The scan's own loop: the channel looked up once, lines handed over in
-// place from the read buffer.
+// Times the scan's own loop: the channel looked up once, lines handed over
+// in place from the read buffer.
 void read_lines_in_place(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     std::string path = make_listing(lines);
@@ -70,8 +70,8 @@ void read_lines_in_place(benchmark::State& state) {
 }
 BENCHMARK(read_lines_in_place)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The same lines taken byte by byte, as every line is that a read edge, a
-// NUL, a bare CR or the end-of-file mark keeps from being read in place.
+// Times the same lines taken byte by byte, as is every line that a read
+// edge, a NUL, a bare CR or the end-of-file mark stops being read in place.
 void read_lines_assembled(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     std::string path = make_listing(lines);

@@ -1,22 +1,20 @@
-// Runs commands in turn, round after round, so that every command meets the
-// machine in the same state as the others, and prints for each its median
-// wall time, its peak memory and the median of the per-round ratio of the
-// first command's time to its own; the same for the processor time (user
-// and system) that each run's process used, from its start to its end.
+// Runs commands in turn, round after round, so that each meets the machine
+// in the same state. Prints for each its median wall time, its peak memory
+// and the median per-round ratio of the first command's time to its own;
+// the same for processor time (user and system) from start to end.
 //
 //   compare_runs [--rounds N] [--warm-up N] [--pin CPU] [--dir DIR] [--remove PATH]... NAME=COMMAND...
 //
-// With --pin every command runs on that one processor (its children too),
-// so that none of them gains from a second core or loses to a move
-// between cores. The machine's load is printed before and after: on a
-// shared machine it says how far the figures can be trusted.
+// --pin holds every command (children too) on one processor, so that none
+// gains from a second core or loses to a move. The machine's load is
+// printed before and after: on a shared machine it says how far to trust
+// the figures. Warm-up rounds (1 unless told) fill the page cache and are
+// not counted.
 //
-// The warm-up rounds (1 unless told) bring the files into the page cache
-// and are not counted.
-// A command without shell syntax is run directly, so that a start-up is
-// measured without a shell's; one with a pipe or a redirection runs under
-// /bin/sh. Standard input is /dev/null; standard output is /dev/null unless
-// the command redirects it. Each --remove path is deleted before every run.
+// A command without shell syntax runs directly, so that no shell's start-up
+// is measured; one with a pipe or redirection runs under /bin/sh. Standard
+// input and output are /dev/null unless redirected. Each --remove path is
+// deleted before every run.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -53,8 +51,8 @@ double now() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The one-, five- and fifteen-minute load averages and the processors
-// there are.
+// Returns the one-, five- and fifteen-minute load averages and the number
+// of processors.
 std::string machine_load() {
     std::ifstream file("/proc/loadavg");
     std::string one, five, fifteen;
@@ -71,7 +69,7 @@ bool pin_to(int cpu) {
 
 bool needs_shell(const std::string& line) { return line.find_first_of("|<>;&$'\"*?`") != std::string::npos; }
 
-// One run; false when the command did not end with status 0.
+// Runs the command once; returns false when it did not end with status 0.
 bool run(Command& command, const std::string& dir, const std::vector<std::string>& removals) {
     for (const std::string& path : removals) unlink(path.c_str());
     double start = now();

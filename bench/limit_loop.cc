@@ -1,9 +1,8 @@
-// The yardstick for whole runs: the program's job done as directly as the
-// machine allows, with the same line rules, list file and screen text as a
-// run whose standard output is redirected. 64 KiB reads, a 16-byte vector
-// search for the next CR, LF, NUL or 1Ah, names taken from the read buffer,
-// the list file written in blocks of exactly 512 bytes, screen text
-// gathered in 64 KiB. No paths are prepared, no devices or errors handled.
+// Does the program's job as directly as the machine allows, as the
+// yardstick for whole runs: the same line rules, list file and screen text
+// as a redirected run. Reads 64 KiB at a time, finds the next CR, LF, NUL or
+// 1Ah 16 bytes at once, writes the list file in 512-byte blocks and gathers
+// screen text in 64 KiB. Prepares no paths, handles no devices or errors.
 //
 //   limit_loop SOURCE LIST > screen-text
 #include <fcntl.h>
@@ -58,8 +57,7 @@ void list_bytes(const unsigned char* bytes, std::size_t size) {
     }
 }
 
-// The program's redirected text: the gathered bytes go out when 64 KiB
-// have come together.
+// Gathers the program's redirected text and writes it out in 64 KiB blocks.
 void screen_byte(char byte) {
     screen_bytes[screen_fill++] = byte;
     if (screen_fill >= kScreenBytes) {
@@ -79,7 +77,7 @@ void screen_text(const char* text, std::size_t size) {
     }
 }
 
-// A name of at most 12 bytes, none of them a line end, at column 1.
+// Shows a name of at most 12 bytes, none of them a line end, at column 1.
 void screen_plain_name(const unsigned char* name, std::size_t size) {
     if (screen_fill + size + 2 < kScreenBytes) {
         std::memcpy(screen_bytes + screen_fill, name, size);
@@ -95,7 +93,8 @@ void screen_plain_name(const unsigned char* name, std::size_t size) {
 
 std::uint64_t count = 0;
 
-// `plain`: the line holds no LF (a CR can only follow one), so the name
+// Keeps the line's name, if it has one, in the list file and on screen.
+// `plain` says the line holds no LF (a CR can only follow one), so the name
 // goes to the screen in one piece.
 void keep_if_a_name(const unsigned char* line, std::size_t size, bool plain) {
     std::size_t look = size < 12 ? size : 12;
@@ -116,7 +115,8 @@ void keep_if_a_name(const unsigned char* line, std::size_t size, bool plain) {
     }
 }
 
-// Offset of the first CR, LF, NUL or 1Ah in [from, end), or end - begin.
+// Returns the offset of the first CR, LF, NUL or 1Ah in [from, end), or
+// end - begin.
 std::size_t next_special(const unsigned char* begin, std::size_t from, std::size_t end) {
     std::size_t at = from;
 #if defined(__SSE2__)
@@ -142,7 +142,8 @@ std::size_t fill = 0, position = 0;
 bool more = true;
 int source_fd = -1;
 
-// The byte-by-byte line rules, for the lines the fast path leaves.
+// Takes the next source byte, -1 at the end or an end-of-file mark, for the
+// byte-by-byte line rules on the lines the fast path leaves.
 int take() {
     if (!more) return -1;
     if (position >= fill) {

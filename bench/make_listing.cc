@@ -1,9 +1,8 @@
-// Writes a listing such as users feed the program: the output of directory
-// listings and of virus scanners run over a whole disk, with their headers,
-// totals, blank lines and now and then a damaged line. With --mixed, one
-// such as other tools and spreadsheets make: columns between tabs, lower
-// and mixed case, names and paths with bytes from 80h up, long lines. The
-// same kind, line count and seed always give the same bytes.
+// Writes a listing such as users feed the program: directory listings and
+// virus scanner output over a whole disk, with headers, totals, blank lines
+// and now and then a damaged line. --mixed writes one as tools and
+// spreadsheets make: tab-separated columns, lower and mixed case, bytes from
+// 80h up, long lines. The same kind, line count and seed give the same bytes.
 //
 //   make_listing [--mixed] LINES PATH [SEED]
 #include <cstdint>
@@ -44,7 +43,7 @@ std::string file_name(Random& random) {
     return name_part(random, 1, 8) + "." + kExtensions[random.below(sizeof kExtensions / sizeof *kExtensions)];
 }
 
-// One line, CR LF included.
+// Makes one line, CR LF included.
 std::string line(Random& random, long number) {
     char text[160];
     unsigned kind = random.below(1000);
@@ -107,7 +106,7 @@ std::string mixed_path(Random& random) {
     return path + "\\" + mixed_name(random);
 }
 
-// One line of the mixed kind, CR LF included.
+// Makes one line of the mixed kind, CR LF included.
 std::string mixed_line(Random& random) {
     char text[512];
     unsigned kind = random.below(1000);

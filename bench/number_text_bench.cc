@@ -1,5 +1,6 @@
-// The number text of typical and of slow values: whole counts (the summary),
-// fractions, and the smallest subnormals, whose exact expansion is longest.
+// Times the number text of typical and slow values: whole counts (the
+// summary), fractions, and the smallest subnormals, whose exact expansion
+// is longest.
 #include <benchmark/benchmark.h>
 
 #include <limits>

@@ -1,7 +1,6 @@
-// The peak resident memory of one run of a command, as the command's own
-// process had it: read from /proc just before the process ends, where a
-// child's resource usage would also count what its parent held between
-// fork and exec.
+// Measures the peak resident memory of one run of a command's own process.
+// Reads it from /proc just before the process ends, since a child's
+// resource usage also counts what its parent held between fork and exec.
 //
 //   peak_memory [--dir DIR] COMMAND [ARGUMENT]...
 //

@@ -1,5 +1,5 @@
-// Whole runs of build/namepik on large generated listings: the time a user
-// waits for a listing of millions of lines.
+// Times whole runs of build/namepik on large generated listings: what a
+// user waits for a listing of millions of lines.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 
 namespace {
 
-// A listing in both styles a user has: directory lines that give a name,
-// scanner lines with paths too long to keep, and lines without a period.
+// Makes a listing in both styles a user has: directory lines that give a
+// name, scanner lines with paths too long to keep, lines without a period.
 std::string make_listing(long lines) {
     std::string text;
     text.reserve(static_cast<std::size_t>(lines) * 32);
@@ -48,7 +48,7 @@ struct Scratch {
     }
 };
 
-// One run with standard output sent to `output` (a file or /dev/null).
+// Runs once with standard output sent to `output` (a file or /dev/null).
 void run_once(const std::string& dir, const char* output) {
     unlink((dir + "/BADFILES.LST").c_str());
     pid_t child = fork();

@@ -1,6 +1,6 @@
-// The screen's text paths for one kept name after another: redirected to
-// /dev/null as bytes, and into the model that a terminal is drawn from
-// (drawn to /dev/null as often as the terminal would be).
+// Times the screen's text paths for kept names: as bytes to /dev/null, and
+// into the model a terminal is drawn from (drawn to /dev/null as often as a
+// terminal would be).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 
 namespace {
 
-// Names as the scan keeps them: 8.3 names of 5 to 12 bytes, and with
-// range(0) set a TAB in every eighth one. A power of two of them, so that
+// Makes names as the scan keeps them: 8.3 names of 5 to 12 bytes, with
+// range(0) set a TAB in every eighth. Makes a power of two of them, so that
 // picking the next one costs no division.
 std::vector<std::string> make_names(bool with_tabs) {
     std::vector<std::string> names;

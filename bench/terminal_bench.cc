@@ -1,6 +1,5 @@
-// The screen on a terminal against the same run redirected: build/namepik
-// on a generated listing, once with standard output on a pseudo-terminal
-// that is read as fast as it can be, once with it on /dev/null, in
+// Times build/namepik on a generated listing with standard output on a
+// pseudo-terminal read as fast as it can be, against /dev/null, in
 // interleaved pairs. Prints the medians, their ratio, the bytes the
 // terminal received and the writes each run made.
 //
@@ -36,8 +35,8 @@ double seconds_now() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The same mix of lines as the whole-run benchmarks: directory lines that
-// give a name, scanner lines with paths too long to keep, lines without a
+// Writes the whole-run benchmarks' mix of lines: directory lines that give
+// a name, scanner lines with paths too long to keep, lines without a
 // period, short names.
 void write_listing(const std::string& path, long lines) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -60,7 +59,7 @@ struct RunResult {
     double user = 0, system = 0;   // processor time of the program
 };
 
-// The write calls a finished child made, read before it is reaped.
+// Returns the write calls a finished child made, read before it is reaped.
 long long write_calls_of(pid_t child) {
     std::ifstream io("/proc/" + std::to_string(child) + "/io");
     std::string key;
@@ -108,8 +107,8 @@ RunResult run_redirected(const std::string& binary, const std::string& dir, cons
     return finish(child, started);
 }
 
-// The terminal is 80 by 25 and answers the cursor question at once, as a
-// terminal emulator does; everything else it receives is only counted.
+// Runs on an 80 by 25 terminal that answers the cursor question at once, as
+// a terminal emulator does, and only counts everything else it receives.
 RunResult run_on_terminal(const std::string& binary, const std::string& dir) {
     unlink((dir + "/BADFILES.LST").c_str());
     int master = -1, slave = -1;
@@ -164,8 +163,8 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
         else if (!std::strcmp(argv[i], "--term")) term = argv[i + 1];
     }
-    // What is measured is the screen drawn, whatever terminal the bench
-    // itself was started from.
+    // Sets TERM so that the screen measured does not depend on the terminal
+    // the bench was started from.
     setenv("TERM", term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("NO_COLOR");
@@ -175,7 +174,7 @@ int main(int argc, char** argv) {
     if (listing.empty()) write_listing(source, lines);
     else if (symlink(listing.c_str(), source.c_str()) != 0) return 2;
 
-    // The scratch folder goes whichever way the bench ends.
+    // Removes the scratch folder whichever way the bench ends.
     auto remove_scratch = [&] {
         unlink((dir + "/BADFILES.LST").c_str());
         unlink(source.c_str());
@@ -192,7 +191,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (int pair = 0; pair < pairs; ++pair) {
-        // Which one goes first alternates, so neither always finds the
+        // Alternates which goes first, so that neither always finds the
         // caches the other left.
         if (pair % 2 == 0) {
             terminal.push_back(run_on_terminal(binary, dir));
@@ -202,7 +201,7 @@ int main(int argc, char** argv) {
             terminal.push_back(run_on_terminal(binary, dir));
         }
     }
-    // Once more into a file, for the number of screen bytes.
+    // Runs once more into a file, to count the screen bytes.
     std::string text_file = dir + "/SCREEN.TXT";
     RunResult to_file = run_redirected(binary, dir, text_file.c_str());
     struct stat list {}, text {};
@@ -226,10 +225,9 @@ int main(int argc, char** argv) {
                 median(terminal, system), median(terminal, [](const RunResult& r) { return r.terminal_bytes; }),
                 median(terminal, other_writes));
     std::printf("ratio terminal / redirected: %.3f\n", on_terminal / on_null);
-    // Screen text goes out in blocks of 64 KiB, but console text (a failure
-    // report) one byte per write, as the console always takes it: a run that
-    // ends with a report is allowed a write for each of that line's bytes.
-    // Such a run has measured nothing, and says so.
+    // Allows a run that ends with a report a write per byte of that line:
+    // console text goes out one byte per write, screen text in 64 KiB
+    // blocks. Such a run has measured nothing, and says so.
     std::string written;
     {
         std::ifstream in(text_file, std::ios::binary);

@@ -1,9 +1,8 @@
-// The start and end on a terminal: build/namepik on an empty listing with
-// standard output on a pseudo-terminal whose reader answers the cursor
-// question at once, against bench/open_append (the least such a run must
-// do) on a pseudo-terminal made the same way, in many interleaved pairs,
-// each child pinned to one processor. Prints the medians of each, the
-// median of the pair-by-pair ratios, and each child's page faults.
+// Times the start and end on a terminal: build/namepik on an empty listing,
+// on a pseudo-terminal that answers the cursor question at once, against
+// bench/open_append (the least such a run must do), in interleaved pairs,
+// each child pinned. Prints the medians, the median pair ratio and each
+// child's page faults.
 //
 //   terminal_startup [--pairs P] [--cpu N] [--term NAME] [--locale NAME|none]
 //                    [--binary PATH] [--yardstick PATH]
@@ -53,7 +52,8 @@ struct Setting {
     int cpu = -1;
 };
 
-// namepik takes the listing; open_append takes the listing and the list file.
+// Runs one program on a terminal: namepik takes the listing, open_append
+// the listing and the list file.
 Run run_on_terminal(const Setting& setting, const std::string& program, bool yardstick) {
     unlink((setting.dir + "/BADFILES.LST").c_str());
     int master = -1, slave = -1;
@@ -81,7 +81,8 @@ Run run_on_terminal(const Setting& setting, const std::string& program, bool yar
         _exit(127);
     }
     close(slave);
-    // Answered as a terminal emulator does, at once; the rest is only read.
+    // Answers the cursor question at once, as a terminal emulator does, and
+    // only reads the rest.
     char buffer[4096];
     std::string tail;
     bool answered = false;
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
     }
     int kinds = baseline.empty() ? 2 : 3;
     for (int pair = 0; pair < pairs; ++pair) {
-        // Which one goes first turns round, so none always finds what
+        // Turns round which goes first, so that none always finds what
         // another left.
         Run program, measure, other;
         for (int turn = 0; turn < kinds; ++turn) {
@@ -215,9 +216,9 @@ int main(int argc, char** argv) {
     row("namepik", program_runs);
     row("open_append", yardstick_runs);
     if (!baseline.empty()) row("baseline", baseline_runs);
-    // The processor time is counted in the kernel's ticks of the child's
-    // accounting: steadier on a loaded machine than the time to its end,
-    // which includes waiting to be run.
+    // Counts processor time in the kernel's ticks of the child's accounting,
+    // steadier on a loaded machine than the time to its end, which includes
+    // waiting to be run.
     std::printf("median ratio namepik / open_append: %.3f (processor time %.3f)\n", bench::median(ratios),
                 bench::median(cpu_ratios));
     if (!baseline.empty())

@@ -1,8 +1,7 @@
-// The date module over arbitrary texts. A field's value is held against a
-// plain reading of the number rules whose digits the C library rounds
-// exactly to single precision; the date routine's answer against its
-// rules: "0" and the table untouched for a text that is no date, else the
-// day number's digits with entry 3 of the table set and no other entry.
+// Fuzzes the date module. Checks a field's value against a plain reading of
+// the number rules, rounded exactly to single precision by the C library,
+// and the date routine's answer: "0" and the table untouched for a text that
+// is no date, else the day number's digits with only entry 3 of the table set.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +21,8 @@ bool is_digit_of(char c, int base) {
     return false;
 }
 
-// "&H..." and "&O..." as a hexadecimal text that strtof rounds exactly.
+// Reads "&H..." and "&O..." through a hexadecimal text that strtof rounds
+// exactly.
 float based_reference(std::string_view digits, int base) {
     std::string bits;  // binary digits, most significant first
     for (char c : digits) {
@@ -38,8 +38,8 @@ float based_reference(std::string_view digits, int base) {
     return std::strtof(hex.c_str(), nullptr);
 }
 
-// A decimal number: sign, digits with one period, E or D and an exponent;
-// once the number has begun, blanks, tabs, CRs and LFs inside it are passed.
+// Reads a decimal number: sign, digits with one period, E or D and an
+// exponent; passes blanks, tabs, CRs and LFs once the number has begun.
 float decimal_reference(std::string_view text) {
     std::size_t at = 0;
     bool begun = false;
@@ -75,7 +75,7 @@ float decimal_reference(std::string_view text) {
             if (!(digits.empty() && d == '0')) digits += d;
             ++at;
         }
-        // Far past any single either way.
+        // Caps the exponent far past any single either way.
         if (digits.size() > 9) digits = "999999999";
         number += "e" + exponent + (digits.empty() ? "0" : digits);
     }
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(value == expected || (std::isnan(value) && std::isnan(expected)),
           shown(field) + " gave " + described(value) + ", expected " + described(expected));
 
-    // The same bytes as a date text, and as the start of one.
+    // Checks the same bytes as a date text, and as the start of one.
     check_date(field, table);
     check_date(std::string_view(field).substr(0, 10), table);
     return 0;

@@ -1,5 +1,5 @@
-// What every fuzz target shares: taking its input apart into the values it
-// drives the program with, and a check that stops the run on a finding.
+// Takes a fuzz target's input apart into the values it drives the program
+// with, and stops the run on a finding.
 #pragma once
 
 #include <algorithm>
@@ -21,8 +21,8 @@
 
 namespace fuzz {
 
-// The fuzzer's bytes, taken from the front. Once they run out every value
-// is its smallest, so each input means one thing however short it is.
+// Hands out the fuzzer's bytes from the front. Once they run out every
+// value is its smallest, so each input means one thing however short.
 struct Input {
     const std::uint8_t* data;
     std::size_t size;
@@ -33,7 +33,8 @@ struct Input {
         --size;
         return *data++;
     }
-    // A value from low to high, both included (high - low below 65536).
+    // Returns a value from low to high, both included (high - low below
+    // 65536).
     int in_range(int low, int high) {
         unsigned span = static_cast<unsigned>(high - low) + 1;
         unsigned raw = byte();
@@ -50,8 +51,8 @@ struct Input {
     std::string rest() { return bytes(size); }
 };
 
-// A finding: says what went wrong and aborts, so that libFuzzer (or the
-// replay of a corpus) keeps the input that shows it.
+// Reports a finding and aborts, so that libFuzzer (or the replay of a
+// corpus) saves the input that shows it.
 [[noreturn]] inline void finding(const std::string& what) {
     std::fprintf(stderr, "finding: %s\n", what.c_str());
     std::fflush(stderr);
@@ -62,7 +63,7 @@ inline void check(bool holds, const std::string& what) {
     if (!holds) finding(what);
 }
 
-// A text with its bytes escaped, for the finding's message.
+// Returns a text with its bytes escaped, for the finding's message.
 inline std::string shown(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
@@ -77,8 +78,8 @@ inline std::string shown(std::string_view text) {
     return out + "\"";
 }
 
-// The error number a call ends the program with; 0 when it returns, -1
-// when it ends the program normally or by a signal.
+// Returns the error number a call ends the program with; 0 when it
+// returns, -1 when it ends the program normally or by a signal.
 inline int error_of(const std::function<void()>& call) {
     try {
         call();
@@ -88,12 +89,10 @@ inline int error_of(const std::function<void()>& call) {
     return 0;
 }
 
-// A folder of its own for the whole fuzzing process, in the process's
-// scratch parent under TMPDIR (removed at its end, or by the next process
-// if it was killed), with a path of short names, which the targets give
-// the program from the root; the working folder stays where libFuzzer has
-// it. Files are limited to 1 GiB: a write past that ends the process
-// (SIGXFSZ), which libFuzzer reports as a finding.
+// Returns the fuzzing process's own folder in its scratch parent; skips
+// the target unless its path is made of short names, since the program is
+// given it from the root. Caps files at 1 GiB: a write past that ends the
+// process (SIGXFSZ), which libFuzzer reports as a finding.
 inline const std::string& scratch_folder() {
     static const std::string folder = [] {
         std::string made = scratch::make_folder("fz");
@@ -112,7 +111,7 @@ inline const std::string& scratch_folder() {
     return folder;
 }
 
-// A file of the scratch folder as a path for the program: from the root,
+// Returns a scratch file's path for the program: from the root, with
 // backslashes.
 inline std::string program_path(const std::string& name) {
     std::string path = scratch_folder() + "/" + name;

@@ -1,9 +1,7 @@
-// The two line readers against each other on arbitrary listings and read
-// sizes: every line read one by one with read_line, and as the scan reads
-// them, a buffer's whole lines cut from its marks. The lines, each one's
-// first period, the error a run ends with and the reads made must be the
-// same; the stops and CR offsets marked one byte at a time and in vectors
-// must be equal.
+// Fuzzes the two line readers against each other: read_line one line at a
+// time, and the scan's whole lines cut from a buffer's marks. Checks that
+// lines, first periods, the ending error and the reads made agree, and that
+// stops and CR offsets marked byte by byte and in vectors are equal.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                      cr_offsets[0].begin()),
               "the CR offsets differ: " + about);
     }
-    // The period's look both ways, from every place that has 16 bytes.
+    // Compares the period's look both ways, from every place with 16 bytes.
     for (std::size_t at = 0; at + 16 <= source.size(); ++at)
         check(channels::first_period_within_look(bytes + at, source.size() - at) ==
                   channels::first_period_one_by_one(bytes + at, source.size() - at),

@@ -1,7 +1,7 @@
-// The number text of any single-precision value, held against the digits
-// the C library prints exactly: sixteen taken, rounded half up to seven,
-// laid out in fixed or exponent form. The text must also read back within
-// half a unit of its seventh digit.
+// Fuzzes the number text of single-precision values against the C
+// library's exact digits: sixteen taken, rounded half up to seven, laid out
+// in fixed or exponent form. Checks that the text reads back within half a
+// unit of its seventh digit.
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +16,7 @@ namespace {
 
 using fuzz::check;
 
-// The text as the rules lay it out, from the exact expansion of |v|.
+// Returns the text as the rules lay it out, from the exact expansion of |v|.
 std::string expected_text(float value) {
     const char sign = std::signbit(value) && value != 0 ? '-' : ' ';
     if (std::isinf(value)) return std::string(1, sign) + "1.#INF";

@@ -1,9 +1,8 @@
-// Path preparation over arbitrary paths and current places. Every path
-// either prepares or is refused with error 64 or 68; a prepared path is
-// short enough, names its drive, and is made of 8.3 names in upper case;
-// case does not matter; preparing a prepared path changes nothing; a
-// relative path means the same as the current directory written in front
-// of it; and a single name folds as the 8.3 rule folds it.
+// Fuzzes path preparation. Checks that every path prepares or is refused
+// with error 64 or 68; a prepared one is short enough, names its drive and
+// holds upper-case 8.3 names; case does not matter; preparing twice changes
+// nothing; a relative path means the current directory plus it; and a
+// single name folds as the 8.3 rule folds it.
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,10 +36,9 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-// A name as preparation leaves it: up to eight characters, then perhaps a
-// period and up to three more; never beginning with a period; no lower case
-// letter and no refused character. The empty name stands between two
-// separators.
+// Tells whether a name is as preparation leaves it: up to eight characters,
+// perhaps a period and up to three more, no leading period, no lower case
+// letter, no refused character. The empty name stands between separators.
 bool is_prepared_name(std::string_view name) {
     for (char c : name)
         if ((c >= 'a' && c <= 'z') || is_refused(c) || is_separator(c)) return false;
@@ -61,8 +59,8 @@ std::vector<std::string_view> names_of(std::string_view body) {
     return names;
 }
 
-// A current directory the system could give: names already prepared, no
-// wildcard, backslashes between them and none at either end.
+// Tells whether a current directory is one the system could give: prepared
+// names, no wildcard, backslashes between them and none at either end.
 bool is_prepared_directory(std::string_view directory) {
     if (directory.empty()) return true;
     for (std::string_view name : names_of(directory)) {
@@ -73,8 +71,8 @@ bool is_prepared_directory(std::string_view directory) {
     return directory.find('/') == std::string_view::npos;
 }
 
-// The 8.3 rule for one typed name that does not begin with a period; no
-// value when the name is refused.
+// Folds one typed name not beginning with a period by the 8.3 rule; returns
+// no value when the name is refused.
 std::optional<std::string> folded_name(std::string_view typed) {
     std::string name = raised(typed);
     for (char c : name)
@@ -110,7 +108,7 @@ std::string described(const Prepared& prepared) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input{data, size};
     const char current_drive = static_cast<char>('A' + input.in_range(0, 25));
-    // Which drives have a current directory: the current one, the others.
+    // Picks which drives have a current directory: the current one, others.
     const int drives = input.in_range(0, 3);
     const std::string directory = input.bytes(input.in_range(0, 140));
     const std::string path = input.rest();

@@ -1,12 +1,10 @@
-// The renderer's output fed into a terminal emulator (libvterm) over
-// arbitrary screens and operations. At every flush the emulator must show
-// each cell the program has set as the model has it, glyph, colours and
-// blink; each cell it never set as the terminal had it at start, moved by
-// the scrolls since; and at the end the cursor, shown again, at the print
-// position. Console text (the fatal error report) is checked the same way,
-// and once it has begun only more of it follows, as at the end of a run.
-// A new size clears the terminal; from then on only the cells it has room
-// for are looked at.
+// Fuzzes the renderer through a terminal emulator (libvterm). Checks at
+// every flush that cells the program set show as the model has them
+// (glyph, colours, blink) and cells it never set show what they held at
+// start, moved by the scrolls since; at the end, that the cursor shows at
+// the print position. Console text (the fatal error report) is checked
+// alike, and once begun only more of it follows. A new size clears the
+// terminal; then only cells it has room for are looked at.
 extern "C" {
 #include <vterm.h>
 }
@@ -29,9 +27,8 @@ using fuzz::Model;
 using fuzz::Op;
 using fuzz::OpKind;
 
-// What the terminal showed in a cell before the program started: letters
-// no byte of the PC character set is shown as, so none can pass for the
-// program's own.
+// Returns what a cell showed before the program started: letters no PC
+// character is shown as, so that none can pass for the program's own.
 char32_t found_glyph(int row, int column) { return U'\u0100' + static_cast<char32_t>((row * 7 + column) % 128); }
 
 std::string utf8(char32_t c) {
@@ -75,9 +72,9 @@ struct Emulator {
         std::fclose(file);
     }
     void feed(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
-    // Everything the renderer has written since the last time, in one
-    // piece: libvterm takes a UTF-8 sequence split over two of its inputs,
-    // right after a printable character, for a bad one.
+    // Feeds the emulator everything written since the last time in one
+    // piece: libvterm takes a UTF-8 sequence split over two inputs, right
+    // after a printable character, for a bad one.
     void take_output() {
         std::string bytes;
         char buffer[16384];
@@ -101,8 +98,8 @@ struct Emulator {
     }
 };
 
-// A PC colour number of a colour the emulator shows; -1 for its default
-// colour, -2 for one the PC palette does not have.
+// Returns the PC colour number of a colour the emulator shows; -1 for its
+// default colour, -2 for one the PC palette does not have.
 int pc_colour(const VTermColor& colour, bool default_colour) {
     if (default_colour) return -1;
     if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
@@ -110,7 +107,7 @@ int pc_colour(const VTermColor& colour, bool default_colour) {
     return index < 16 ? screen::testing::pc_colour_of_ansi(index) : -2;
 }
 
-// The cells the terminal has room for.
+// Checks the cells the terminal has room for against the model.
 void check_terminal(Emulator& emulator, Model& model, int rows, int columns, const std::string& about) {
     for (int r = 1; r <= std::min(model.rows, rows); ++r)
         for (int c = 1; c <= std::min(model.columns, columns); ++c) {

@@ -1,6 +1,6 @@
-// Replays fuzz inputs without libFuzzer: every file named on the command
-// line, or found in a folder named there, is handed once to the target.
-// This is how the committed corpora run as ordinary tests in every build.
+// Replays fuzz inputs without libFuzzer, handing the target each file named
+// on the command line or found in a folder named there, so that the
+// committed corpora run as ordinary tests in every build.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

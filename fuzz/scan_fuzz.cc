@@ -1,12 +1,9 @@
-// The scan over arbitrary source files, list files and read sizes: the
-// line reader and the name rule held against a plain model of both. The
-// list file must end up as the model's (its old bytes, positioned on an
-// end-of-file mark in the last 128 bytes that only padding follows, a
-// line end for a last line without one, then every kept name and CR LF),
-// standard output redirected to a file must hold every kept name as the
-// model writes it, the count must match, and a line that does not fit
-// into the text memory must end the run with error 14 after exactly the
-// names before it.
+// Fuzzes the scan's line reader and name rule against a plain model.
+// Checks the list file (old bytes, cut to an end-of-file mark in the last
+// 128 bytes followed only by padding, a line end owed to a last line, then
+// each kept name and CR LF), the redirected output and the count against
+// the model's, and that a line too long for the text memory ends the run
+// with error 14 right after the names before it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,9 +29,9 @@ using fuzz::shown;
 
 constexpr char kEndOfFileMark = 0x1A;
 
-// The source's lines as the line rules cut them: the first end-of-file
-// mark ends the file, CR ends a line and takes an LF right after it along,
-// LF is kept and so is a CR right behind a run of LFs, NUL is dropped.
+// Cuts the source into lines by the line rules: the first end-of-file mark
+// ends the file, CR ends a line and takes an LF right after it along, LF
+// stays in the line and so does a CR right behind a run of LFs, NUL goes.
 std::vector<std::string> model_lines(const std::string& source) {
     const std::string file = source.substr(0, source.find(kEndOfFileMark));
     std::vector<std::string> lines;
@@ -56,8 +53,8 @@ std::vector<std::string> model_lines(const std::string& source) {
     return lines;
 }
 
-// The name rule: up to three characters past the first period, kept when
-// four to twelve long.
+// Applies the name rule: up to three characters past the first period,
+// kept when four to twelve long.
 bool model_name(const std::string& line, std::string& name) {
     const std::size_t period = line.find('.');
     if (period == std::string::npos) return false;
@@ -65,10 +62,9 @@ bool model_name(const std::string& line, std::string& name) {
     return name.size() >= 4 && name.size() <= 12;
 }
 
-// Where appending starts: on the first end-of-file mark within the last
-// 128 bytes that only marks and NULs follow, else at the end. When the
-// byte before that is no line end, the new names start with CR LF. New
-// bytes overwrite, and never shorten.
+// Appends as the list file does: on the first end-of-file mark in the last
+// 128 bytes that only marks and NULs follow, else at the end; CR LF first
+// when the byte before is no line end. New bytes overwrite, never shorten.
 std::string model_appended(const std::string& old_list, const std::string& added) {
     const std::size_t start = old_list.size() > 128 ? old_list.size() - 128 : 0;
     std::size_t text_end = old_list.size();
@@ -82,8 +78,8 @@ std::string model_appended(const std::string& old_list, const std::string& added
     return result;
 }
 
-// A name as redirected output writes it: NUL left out, CR and LF each a
-// line end, then the line's own end.
+// Returns a name as redirected output writes it: NUL left out, CR and LF
+// each a line end, then the line's own end.
 std::string model_output_line(const std::string& name) {
     std::string out;
     for (char c : name) {

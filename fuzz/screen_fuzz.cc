@@ -1,12 +1,10 @@
-// The screen model over arbitrary screens, texts and operations, held
-// after every operation against a plain model that writes every text byte
-// by byte: the same cells (and which of them the program has set), print
-// position, region, attribute and bells.
-// Whatever the model says, the print position stays inside the grid (or
-// just past its last column), the grid keeps its size but for a new row
-// count, and rows outside the region never move: only a clear may blank
-// the bottom row. After a new size the model goes on from the program's
-// state.
+// Fuzzes the screen model against a plain one that writes text byte by
+// byte. Checks after every operation the same cells (and which were set),
+// print position, region, attribute and bells. Checks too that the print
+// position stays in the grid (or just past its last column), the grid holds
+// its size but for a new row count, and rows outside the region never move
+// (only a clear may blank the bottom row). A new size restarts the plain
+// model from the program's state.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
-// Draws the README's pictures of the screen: runs the real program on a
-// pseudo-terminal, reads the cells back through the terminal emulator the
-// end-to-end tests use, and writes each screen as an SVG in the PC's
-// colours, one cell per code page 437 glyph.
+// Draws the README's pictures of the screen: runs the program on a
+// pseudo-terminal, reads the cells back through the end-to-end tests'
+// emulator, and writes each screen as an SVG in the PC's colours.
 //
 //   screenshots EXAMPLE_LISTING OUTPUT_DIR
 #include <cstdint>
@@ -28,8 +27,8 @@ struct PcCell {
     int foreground, background;
 };
 
-// A cell as the PC screen held it: a terminal's default colours are the
-// start's light grey on black.
+// Returns a cell as the PC screen held it, reading a terminal's default
+// colours as the start's light grey on black.
 PcCell pc_cell(const e2e::TerminalScreen& screen, int row, int column) {
     const e2e::TerminalCell& cell = screen.at(row, column);
     int foreground = cell.foreground < 0 ? 7 : e2e::pc_colour_of(cell.foreground);
@@ -46,9 +45,9 @@ void append_escaped(std::string& out, std::uint32_t code) {
     }
 }
 
-// Backgrounds as runs of one colour, then each row's glyphs as runs of one
-// colour, every run stretched to exactly its cells so that columns line up
-// in any monospace font.
+// Writes backgrounds, then each row's glyphs, as runs of one colour, each
+// stretched to exactly its cells so that columns line up in any monospace
+// font.
 std::string svg_of(const e2e::TerminalScreen& screen, const std::string& title) {
     const int width = screen.columns * kCellWidth, height = screen.rows * kCellHeight;
     std::ostringstream svg;

@@ -1,5 +1,5 @@
-// Named devices, character devices reached through the file system, and
-// sources that may keep the program waiting.
+// Tests named devices, character devices reached through the file system,
+// and sources that may hold the program waiting.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -105,7 +105,7 @@ TEST_F(ChannelDevices, FifoListCannotBePositionedError63) {
     channels::close_all_files(table_);  // nothing is written to it
 }
 
-// A device that never ends (NUL bytes without a line end) does not keep a
+// A device that never ends (NUL bytes without a line end) does not stop a
 // termination signal from ending the run.
 TEST_F(ChannelDevices, EndlessDeviceGivesWayToATerminationSignal) {
     pid_t child = fork();
@@ -129,7 +129,7 @@ TEST_F(ChannelDevices, EndlessDeviceGivesWayToATerminationSignal) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// A pseudo-terminal stands for a terminal device in the file system.
+// Stands a pseudo-terminal in for a terminal device in the file system.
 class ChannelTerminal : public ChannelDevices {
 protected:
     void SetUp() override {

@@ -1,4 +1,4 @@
-// File failures that Linux rarely gives on demand, made by the test fake:
+// Tests file failures Linux rarely gives on demand, made by the test fake:
 // each comes back as its error number.
 #include <gtest/gtest.h>
 
@@ -81,8 +81,8 @@ TEST_F(ChannelFailures, SharingViolationInBothAttemptsIs70) {
     EXPECT_EQ(open_appending("LIST.LST"), 70);
 }
 
-// A list file that does not exist yet, the errno that one of its opens
-// fails with, and the error that gives.
+// Holds, for a list file that does not exist yet, the errno one of its
+// opens fails with and the error that gives.
 struct NewFileRow {
     const char* typed;     // the list path as given
     const char* prepared;  // the name the create gives it
@@ -95,7 +95,8 @@ TEST_F(ChannelFailures, CreatingTheListFile) {
         {"new2.lst", "NEW2.LST", EACCES, 75},
         {"new3.lst", "NEW3.LST", ENOENT, 53},
         {"new4.lst", "NEW4.LST", EMFILE, 75},
-        // Taken meanwhile, so opened as it stands; here nothing stands there.
+        // The name was taken meanwhile, so the open takes the file as it
+        // stands; here nothing stands there.
         {"new5.lst", "NEW5.LST", EEXIST, 53},
     };
     for (const NewFileRow& row : rows) {
@@ -199,7 +200,7 @@ TEST_F(ChannelFailures, InterruptedCallsAreMadeAgain) {
 }
 
 // The lock on the list file: held elsewhere is Permission denied, the file
-// untouched; a file system that cannot lock at all keeps the list usable.
+// untouched; a file system that cannot lock at all leaves the list usable.
 TEST_F(ChannelFailures, LockingTheListFile) {
     struct Row {
         int error, expected;

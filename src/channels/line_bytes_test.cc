@@ -7,15 +7,15 @@
 namespace channels {
 namespace {
 
-// The first line byte found one byte at a time.
+// Finds the first line byte one byte at a time.
 std::size_t first_line_byte(const std::vector<unsigned char>& bytes, std::size_t from) {
     while (from < bytes.size() && !is_line_byte(bytes[from])) ++from;
     return from;
 }
 
-// Every start, every place and every kind of byte, in buffers shorter and
-// longer than one 16-byte step; the near misses (bytes one bit away, and
-// the same bytes with the top bit set) are never taken for line bytes.
+// Tries every start, place and kind of byte, in buffers shorter and longer
+// than one 16-byte step; near misses (bytes one bit away, or with the top
+// bit set) are never taken for line bytes.
 TEST(LineBytes, FirstLineByteFromEveryStartAtEveryPlace) {
     const unsigned char line_bytes[] = {0x0D, 0x0A, 0x00, 0x1A};
     const unsigned char near_misses[] = {0x0C, 0x0B, 0x01, 0x1B, 0x8D, 0x8A, 0x80, 0x9A, 0xFF, 0x20};

@@ -1,6 +1,6 @@
-// The list file's tail: the append position on an end-of-file mark, the
-// line end owed to a last line without one, and the cut back to whole
-// lines after a torn write.
+// Tests the list file's tail: appending on an end-of-file mark, the line
+// end owed to a last line without one, and the cut back to whole lines
+// after a torn write.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -16,7 +16,7 @@ namespace {
 
 class ChannelAppend : public InTempDir {
 protected:
-    // The list file's bytes after appending `lines` to a file holding `before`.
+    // Returns the list file's bytes after appending `lines` to `before`.
     std::string appended(const std::string& before, const std::vector<std::string>& lines) {
         write_file("LIST.LST", before);
         channels::ChannelTable table;
@@ -116,12 +116,12 @@ TEST_F(ChannelAppend, PositioningReadsTheTailWithOneRead) {
     channels::close_all_files(table);
 }
 
-// A write cut short or failed at any byte of a block: the file keeps the
+// A write cut short or failed at any byte of a block: the file holds the
 // whole lines that reached it, never less than it held before the run, and
 // the next run's names each stand on a line of their own.
 TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
     const std::string old = "OLD.EXE\r\nTORN";  // a torn line left by an earlier run
-    // Enough names for more blocks than the line ends' stamps go round, of
+    // Writes names for more blocks than the line ends' stamps go round, of
     // lengths that leave some marks of every block standing.
     const int name_count = 16000;
     auto name_of = [](int i) { return "N" + std::to_string(i * 7919 % 100000) + ".TXT"; };
@@ -154,7 +154,7 @@ TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
             });
             EXPECT_EQ(error, failed_not_short ? 57 : 61);
             EXPECT_EQ(error_of([&] { channels::close_all_files(table); }), 0);
-            // What reached the disk: whole blocks, then the cut.
+            // Works out what reached the disk: whole blocks, then the cut.
             long reached = failed_not_short ? accepted / 512 * 512 : accepted;
             std::size_t whole = added.rfind("\r\n", static_cast<std::size_t>(reached) - 2);
             std::string kept = reached < 2 ? "" : added.substr(0, whole + 2);
@@ -169,10 +169,10 @@ TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
     }
 }
 
-// The padding a file may end in: end-of-file marks (#) alone, or marks and
-// NULs (.) in no repeating order, so that bytes given back from the wrong
-// place in it differ from those that stood there. Each has a mark wherever
-// a whole name may end (0, 10 and 30 bytes in), for the next run's names.
+// Turns a picture of padding into bytes: # an end-of-file mark, . a NUL.
+// The pictures mix them in no repeating order, so that bytes put back from
+// the wrong place differ, with a mark wherever a whole name may end (0, 10
+// and 30 bytes in), for the next run's names.
 std::string padding_of(const std::string& picture) {
     std::string bytes;
     for (char c : picture) bytes += c == '#' ? '\x1a' : '\0';
@@ -228,7 +228,8 @@ TEST_F(ChannelAppend, ATornWriteOverTheEndOfFileMarksGivesThemBack) {
                 channels::open_for_appending(table, "CUT.LST", 2);
                 channels::write_line(table, 2, "NEXT.COM");
                 channels::close_all_files(table);
-                // Written over the marks; those past it stay, as at any append.
+                // The name goes over the marks; those past it stay, as at
+                // any append.
                 std::string next = text + kept + "NEXT.COM\r\n";
                 EXPECT_EQ(read_file("CUT.LST"),
                           next + (expected.size() > next.size() ? expected.substr(next.size()) : ""));

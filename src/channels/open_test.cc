@@ -1,4 +1,4 @@
-// Opening files for reading and for appending, on real files.
+// Tests opening real files for reading and for appending.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +21,7 @@ namespace {
 
 class ChannelOpen : public ChannelTest {
 protected:
-    // The first line of channel 1.
+    // Reads the first line of channel 1.
     std::string first_line() {
         std::string line;
         channels::read_line(table_, 1, memory_, line);
@@ -141,7 +141,7 @@ TEST_F(ChannelOpen, WriteOnlyListFileIsError75) {
     write_file("wo.lst", "KEEP");
     ASSERT_EQ(chmod("wo.lst", 0222), 0);
     EXPECT_EQ(error_in_child([&] { channels::open_for_appending(table_, "wo.lst", 2); }, true), 75);
-    // Read back with the mode the test took away: only root reads past it.
+    // Gives back the read mode before reading: only root reads past it.
     ASSERT_EQ(chmod("wo.lst", 0644), 0);
     EXPECT_EQ(read_file("wo.lst"), "KEEP");
 }
@@ -197,8 +197,8 @@ TEST_F(ChannelOpen, NoMemoryForTheChannelIsError7) {
         }
         std::vector<void*> blocks;
         blocks.reserve(1 << 16);
-        // Large blocks first, which the allocator maps on their own, then
-        // small ones from what is left: no room for a read buffer stays.
+        // Takes large blocks first, which the allocator maps on their own,
+        // then small ones from what is left, until no read buffer fits.
         while (void* block = malloc(256 * 1024)) blocks.push_back(block);
         while (void* block = malloc(16 * 1024)) blocks.push_back(block);
         if (blocks.size() < 4) _exit(241);
@@ -291,7 +291,8 @@ TEST_F(ChannelOpen, BlockDeviceIsRefusedAsADirectoryIsAndUntouched) {
         ::close(backing);
         GTEST_SKIP() << "cannot bind " << device << ": " << std::strerror(errno);
     }
-    // Let go with the last descriptor, whatever the test meets on the way.
+    // Lets the loop device go with its last descriptor, whatever the test
+    // meets on the way.
     struct loop_info64 status {};
     status.lo_flags = LO_FLAGS_AUTOCLEAR;
     ioctl(loop, LOOP_SET_STATUS64, &status);

@@ -11,7 +11,8 @@
 namespace channels_test {
 namespace {
 
-// Current directory of C: is WORK\sub; no other drive has one.
+// Makes a place where C: has `directory` (WORK\sub unless told) as current
+// directory and no other drive has one.
 channels::CurrentPlace test_place(std::string directory = "WORK\\sub") {
     channels::CurrentPlace place;
     place.drive = 'C';
@@ -29,7 +30,7 @@ struct Case {
     int error = 0;
 };
 
-// The prepared path, or "error N".
+// Returns the prepared path, or "error N".
 std::string prepared(const std::string& path, const channels::CurrentPlace& place) {
     std::string result;
     int error = error_of([&] { result = channels::prepare_path(path, place); });

@@ -1,5 +1,5 @@
-// The serial ports COM1 and COM2, with a pseudo-terminal standing in for
-// the port, and the settings written after the colon.
+// Tests the serial ports COM1 and COM2 and the settings after the colon,
+// with a pseudo-terminal standing in for the port.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -52,7 +52,7 @@ TEST_F(ChannelSerial, SettingsReachTheLineAndOldModesComeBack) {
     ASSERT_EQ(open_appending("COM1:2400,E,7,2"), 0);
     struct termios modes = port_.modes();
     EXPECT_EQ(cfgetospeed(&modes), static_cast<speed_t>(B2400));
-    EXPECT_TRUE(modes.c_cflag & CSTOPB);  // a pseudo-terminal keeps 8 bits without parity
+    EXPECT_TRUE(modes.c_cflag & CSTOPB);  // a pseudo-terminal holds 8 bits without parity
     EXPECT_TRUE(modes.c_cflag & CLOCAL);
     EXPECT_FALSE(port_.canonical());
     channels::close_all_files(table_);

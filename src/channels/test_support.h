@@ -26,7 +26,7 @@
 
 namespace channels_test {
 
-// The error number a call ends the program with; 0 when it returns.
+// Returns the error number a call ends the program with; 0 when it returns.
 inline int error_of(const std::function<void()>& call) {
     try {
         call();
@@ -46,15 +46,16 @@ inline std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A rule of the test fake for calls named `name`; the caller sets the rest.
+// Returns a rule of the test fake for calls named `name`; the caller sets
+// the rest.
 inline fake_sys::Rule rule_for(const char* name) {
     fake_sys::Rule rule;
     rule.name = name;
     return rule;
 }
 
-// Every read from now on gives at most `size` bytes (nothing changes for 0),
-// so a test can put the read buffer's edges wherever it wants them.
+// Cuts every later read to at most `size` bytes (none for 0), so that a
+// test can put the read buffer's edges wherever it wants them.
 inline void cut_reads_to(long long size) {
     if (size <= 0) return;
     fake_sys::Rule rule = rule_for("read");
@@ -63,9 +64,9 @@ inline void cut_reads_to(long long size) {
     fake_sys::add_rule(rule);
 }
 
-// Runs `body` in a forked child and gives the error number it ended with
-// (0 when it returned). With `as_nobody`, the child first gives up root,
-// so that permissions hold for it.
+// Runs `body` in a forked child and returns the error number it ended with
+// (0 when it returned). With `as_nobody` the child first gives up root, so
+// that permissions hold for it.
 inline int error_in_child(const std::function<void()>& body, bool as_nobody = false) {
     pid_t child = fork();
     if (child == 0) {
@@ -79,8 +80,8 @@ inline int error_in_child(const std::function<void()>& body, bool as_nobody = fa
     return WIFEXITED(status) ? WEXITSTATUS(status) : 251;
 }
 
-// A pseudo-terminal pair: the slave end stands for a terminal or a serial
-// port, the test talks to it through the master end.
+// Opens a pseudo-terminal pair: the slave end stands for a terminal or a
+// serial port, and the test talks to it through the master end.
 struct PseudoTerminal {
     int master = -1;
     int slave = -1;  // kept open, so that the terminal's modes stay readable
@@ -107,7 +108,7 @@ struct PseudoTerminal {
         ssize_t ignored = write(master, bytes.data(), bytes.size());
         (void)ignored;
     }
-    // What the other end has received, up to `size` bytes.
+    // Returns what the other end has received, up to `size` bytes.
     std::string receive(std::size_t size) const {
         std::string got;
         char byte;
@@ -120,8 +121,8 @@ struct PseudoTerminal {
     }
 };
 
-// Each test runs in a fresh directory of its own, and the working
-// directory is put back afterwards.
+// Runs each test in a fresh directory of its own and puts the working
+// directory back afterwards.
 class InTempDir : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -140,15 +141,13 @@ protected:
         scratch::remove_tree(dir_);
     }
 
-    // For a test that gives the program the folder's path from the root:
-    // true when every name on it is a short name, so that the program
-    // reaches the folder by that path. TMPDIR decides.
+    // Tells whether every name on the folder's path is a short name, so that
+    // a test may give the program that path from the root. TMPDIR decides.
     bool folder_reached_from_the_root() const { return scratch::made_of_short_names(dir_); }
 
-    // For a test whose child gives up root (error_in_child's as_nobody):
-    // "" when user nobody can reach the folder, else why not. A TMPDIR
-    // closed to others (mktemp -d makes one) keeps the child out, so that
-    // every refusal it meets would be that one.
+    // Returns "" when user nobody can reach the folder, else why not, for a
+    // test whose child gives up root. A TMPDIR closed to others (mktemp -d
+    // makes one) would make every refusal the child meets that one.
     std::string why_nobody_cannot_reach() const {
         if (geteuid() != 0) return "";
         pid_t child = fork();
@@ -163,7 +162,7 @@ protected:
                "runs as nobody";
     }
 
-    // The temporary directory as the prepared path shows it.
+    // Returns the temporary directory as the prepared path shows it.
     std::string dos_dir() const {
         std::string text = "C:" + dir_;
         for (char& c : text)
@@ -175,8 +174,8 @@ protected:
     std::string saved_cwd_;
 };
 
-// A fresh directory and channel table per test, with opens that give the
-// error number they end with (0 when they succeed).
+// Gives each test a fresh directory and channel table, and opens that
+// return the error number they end with (0 when they succeed).
 class ChannelTest : public InTempDir {
 protected:
     int open_reading(const std::string& path, int channel = 1) {
@@ -189,10 +188,10 @@ protected:
     core::TextMemory memory_;
 };
 
-// A listing of about `size` bytes that puts the line rules to work: names
-// with their period at every place, lines far longer than a name, CR LF,
-// bare CRs, LF runs, NULs, control bytes and bytes from 80h up, and now and
-// then an end-of-file mark. The same seed gives the same bytes.
+// Makes a listing of about `size` bytes that puts the line rules to work:
+// periods at every place, lines far longer than a name, CR LF, bare CRs, LF
+// runs, NULs, control bytes, bytes from 80h up, now and then an end-of-file
+// mark. The same seed gives the same bytes.
 inline std::string random_listing(unsigned seed, std::size_t size) {
     unsigned state = seed * 2654435761u + 1;
     auto below = [&state](unsigned n) {
@@ -222,7 +221,7 @@ inline std::string random_listing(unsigned seed, std::size_t size) {
     return bytes;
 }
 
-// The descriptor of the last file the channels opened.
+// Returns the descriptor of the last file the channels opened.
 inline int last_opened_fd() {
     int fd = -1;
     for (const fake_sys::Call& call : fake_sys::calls())

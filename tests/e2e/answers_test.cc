@@ -1,5 +1,5 @@
-// --help and --version: the Linux user's questions, answered as plain lines
-// with no screen, while every other command line stays a command tail.
+// Tests that --help and --version, the Linux user's questions, get plain
+// lines with no screen, while every other command line stays a command tail.
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -42,7 +42,7 @@ TEST(Answers, OnATerminalNoScreenIsSetUp) {
 TEST(Answers, AnyOtherCommandLineIsTheCommandTail) {
     ScratchDir dir;
     dir.write("--HELP", "SEEN.COM\r\n");
-    // The source really named --help, in the spellings that reach it.
+    // Reads a source really named --help, in the spellings that reach it.
     for (const char* spelling : {"./--help", "--HELP", "--Help"}) {
         Outcome outcome = run_redirected(dir, {spelling});
         EXPECT_EQ(outcome.exit_status, 0) << spelling;

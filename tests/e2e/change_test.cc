@@ -1,7 +1,6 @@
-// The terminal changes under a running program: it is resized, and the
-// program is stopped and continued. The source is a FIFO that the test
-// writes names to, so that it acts between names: before each wait for more
-// input the program has drawn the whole screen.
+// Tests resizing the terminal under a running program, and stopping and
+// continuing it. The test writes names into a FIFO so that it acts between
+// names, when the program has drawn the whole screen before waiting.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +35,7 @@ TerminalRun fed_run(int rows, int columns) {
     return run;
 }
 
-// A run of the program on a terminal, fed by the test through FEED.TXT.
+// Runs the program on a terminal, fed by the test through FEED.TXT.
 struct FedRun {
     ScratchDir dir;
     std::unique_ptr<TerminalSession> session;
@@ -51,8 +50,8 @@ struct FedRun {
         if (feed >= 0) close(feed);
     }
 
-    // Names first to first + count - 1; true once the terminal shows the
-    // last of them, the program then waiting for more.
+    // Feeds names first to first + count - 1; returns true once the
+    // terminal shows the last, when the program waits for more.
     bool feed_names(int first, int count) {
         std::string lines = numbered_lines(count, first);
         if (write(feed, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return false;
@@ -61,7 +60,7 @@ struct FedRun {
         return true;
     }
 
-    // The end of the source: the program writes its summary and ends.
+    // Ends the source, so that the program writes its summary and ends.
     TerminalScreen finish() {
         close(feed);
         feed = -1;
@@ -69,7 +68,7 @@ struct FedRun {
     }
 };
 
-// The same names read from a disk file on a terminal that never changes.
+// Runs the same names from a disk file on a terminal that never changes.
 TerminalScreen plain_run(int names, int rows, int columns) {
     ScratchDir dir;
     dir.write("SRC.TXT", numbered_lines(names));
@@ -88,7 +87,7 @@ void expect_given_back(const TerminalScreen& screen, int cursor_row) {
 }
 
 // Rows the terminal gains are blank in the colours the program writes in
-// at that moment, as rows scrolled in are; the screen keeps its width, so
+// at that moment, as rows scrolled in are; the screen holds its width, so
 // columns it gains stay the terminal's.
 TEST(TerminalChange, ShrunkTo60By20TheNamesScrollInTheRowsThatAreLeft) {
     FedRun fed(fed_run(25, 80));
@@ -133,7 +132,7 @@ TEST(TerminalChange, ShrunkAndRestoredEndsAsIfNeverResized) {
 
 // However often the terminal changes size, the screen is drawn again over
 // what it holds, never cleared whole (a clear shows a blank frame, and
-// some terminals keep a copy of the screen in their history for each).
+// some terminals save a copy of the screen in their history for each).
 TEST(TerminalChange, SeveralResizesDrawInPlaceAndEndExact) {
     FedRun fed(fed_run(25, 80));
     ASSERT_GE(fed.feed, 0);
@@ -183,7 +182,7 @@ TEST(TerminalChange, GrownTo100By30TheScreenIsDrawnAgainInItsPlace) {
     expect_given_back(screen, 25);
 }
 
-// The screen keeps its width on a narrower terminal, but console text
+// The screen holds its width on a narrower terminal, but console text
 // wraps where the terminal wraps it, and the screen holds it there: the
 // whole report can be read, and nothing is written over it.
 TEST(TerminalChange, ReportOnANarrowedTerminalWrapsAtItsWidth) {
@@ -409,7 +408,7 @@ TEST(TerminalChange, ResizedWhileTheKeyPromptWaitsTheScreenIsDrawnAgain) {
     session.read_until_quiet(100);
     std::size_t before = session.output().size();
     session.resize(30, 100);
-    // Drawn again in place while the prompt waits, with no clear.
+    // The screen is drawn again in place while the prompt waits, with no clear.
     ASSERT_TRUE(session.read_until("Working..."));
     session.read_until_quiet(100);
     std::string redrawn = session.output().substr(before);

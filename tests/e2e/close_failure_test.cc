@@ -1,6 +1,6 @@
-// The list file's last close failing after a normal end, on a terminal:
-// the summary stays, the report follows it, and the key prompt waits
-// before the screen is given back. The names are in the list file.
+// Tests the list file's last close failing after a normal end on a
+// terminal: the summary stays, the report follows, the key prompt waits
+// before the screen is given back, and the names are in the list file.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -1,6 +1,6 @@
-// Standard input and standard output on different devices: the key prompt
+// Tests standard input and output on different devices: the key prompt
 // shows only when both are terminals, and a terminal on standard input is
-// given back as it was found at every end.
+// given back as found at every end.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>

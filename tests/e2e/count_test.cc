@@ -1,5 +1,5 @@
-// The summary's count through real runs, up to where single precision
-// stops adding one and past it.
+// Tests the summary's count through real runs, up to and past where single
+// precision stops adding one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 namespace e2e {
 namespace {
 
-// The output's last line, without its CR LF; the output always has several.
+// Returns the output's last line without its CR LF; there are always several.
 std::string last_line(const std::string& text) {
     std::string body = text.substr(0, text.size() - 2);
     return body.substr(body.rfind("\r\n") + 2);
@@ -28,7 +28,7 @@ TEST(Counts, SummaryShowsTheCountAsItsNumberText) {
         {9999999, "9999999"},
         {10000000, "1E+07"},
         {16777216, "1.677722E+07"},
-        // Counted on, and shown as the nearest single: 16,777,220.
+        // The count goes on and shows as the nearest single: 16,777,220.
         {16777219, "1.677722E+07"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-// Where the fatal error report and the key prompt land on the terminal, in
-// which colours, and what the end gives back.
+// Tests where the fatal error report and the key prompt land on the
+// terminal, in which colours, and what the end gives back.
 #include <gtest/gtest.h>
 
 #include "harness.h"

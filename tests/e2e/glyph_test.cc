@@ -1,6 +1,6 @@
-// Every byte value a name can hold, through a real run on a terminal: the
-// terminal receives only the program's own control sequences and UTF-8
-// glyphs, never a byte of a name as itself.
+// Runs names holding every byte value on a terminal and checks that it
+// receives only the program's own control sequences and UTF-8 glyphs,
+// never a byte of a name as itself.
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -9,8 +9,8 @@
 namespace e2e {
 namespace {
 
-// What is wrong with the stream, or "" when it holds only CSI sequences,
-// CR, LF, BEL and well-formed UTF-8 with no C1 control in it.
+// Tells what is wrong with the stream, or "" when it holds only CSI
+// sequences, CR, LF, BEL and well-formed UTF-8 with no C1 control.
 std::string first_stray_byte(const std::string& out) {
     std::size_t at = 0;
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(out[i]); };
@@ -45,8 +45,9 @@ std::string first_stray_byte(const std::string& out) {
 }
 
 TEST(TerminalGlyphs, NoByteOfANameReachesTheTerminalAsItself) {
-    // Every byte a source line can hand on: a CR ends the line, NUL is
-    // dropped and 1Ah ends the file. Three bytes after a period: kept.
+    // Puts every byte a source line can hand on into kept names (three
+    // bytes after a period); CR would end the line, 1Ah the file, and NUL
+    // is dropped.
     std::string source;
     for (int byte = 1; byte < 256; ++byte) {
         if (byte == 0x0d || byte == 0x1a) continue;

@@ -8,14 +8,14 @@
 
 namespace e2e {
 
-// The bytes of a literal, NULs included.
+// Returns the bytes of a literal, NULs included.
 template <std::size_t N>
 std::string bytes(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
-// A fresh directory in the test process's scratch parent under TMPDIR
-// (a short path when TMPDIR is one), removed with everything in it.
+// Makes a fresh directory in the test process's scratch parent under
+// TMPDIR (a short path when TMPDIR is one) and removes it whole at the end.
 struct ScratchDir {
     std::string path;
     ScratchDir();
@@ -61,8 +61,8 @@ struct RunOptions {
 Outcome run_redirected(const ScratchDir& dir, const std::vector<std::string>& args,
                        const RunOptions& options = {});
 
-// The same, started in the background: the test acts on the running program
-// (sends a signal, feeds a FIFO) and then waits for its outcome.
+// Starts the same run in the background, so that the test can act on the
+// running program (send a signal, feed a FIFO) before it waits.
 struct Running {
     int pid = -1;
     int output_fd = -1;
@@ -70,35 +70,35 @@ struct Running {
 };
 Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& args,
                          const RunOptions& options = {});
+// Waits for a started run to end and returns its outcome.
 Outcome wait_for(Running& running);
 
-// The steady clock in milliseconds, for the tests' deadlines.
+// Returns the steady clock in milliseconds, for the tests' deadlines.
 long long now_ms();
 
-// In a child: replaces it with build/namepik and these arguments, every
-// signal at its default and files limited to 1 GiB. A cross-built
-// program is started through its emulator (qemu-user), which the machine
-// does not call by itself.
+// Replaces a child with build/namepik and these arguments, every signal at
+// its default and files limited to 1 GiB. Starts a cross-built program
+// through its emulator (qemu-user), which the machine does not call itself.
 [[noreturn]] void exec_namepik(const std::vector<std::string>& args);
-// The same over the test seam with these failures (none: the program
+// Does the same over the test seam with these failures (none: the program
 // itself), files limited to file_size_limit bytes.
 [[noreturn]] void exec_namepik(const std::vector<std::string>& args, const std::string& seam_faults,
                                long long file_size_limit = test_limits::kFileSize);
 
-// The redirected output of a scan run: banner, empty line, progress line,
-// the given lines, each ended by CR LF.
+// Returns the redirected output of a scan run: banner, empty line,
+// progress line and the given lines, each ended by CR LF.
 std::string scan_output(const std::vector<std::string>& lines);
 
-// "All Done!   Processed  N  files(s)" with the count's text.
+// Returns "All Done!   Processed  N  files(s)" with the count's text.
 std::string summary_line(const std::string& count_text);
 
 std::string banner_line();
 
-// `count` lines "NAMEn.TXT" with CR LF, n counting from `first`; from 1000
-// on every line is 14 bytes.
+// Returns `count` lines "NAMEn.TXT" with CR LF, n counting from `first`;
+// from 1000 on every line is 14 bytes.
 std::string numbered_lines(int count, int first = 1);
 
-// A fatal error report as it reaches standard output.
+// Returns a fatal error report as it reaches standard output.
 std::string report(const std::string& message, const std::string& address_offset);
 
 }  // namespace e2e

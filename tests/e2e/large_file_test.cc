@@ -1,7 +1,6 @@
-// Files past 4 GiB, which a 32-bit build reaches only with 64-bit file
-// offsets: the files are sparse, so they take almost no disk. The test's
-// own file calls are the explicit 64-bit ones, so that it sees the files as
-// they are whatever the build's offsets.
+// Tests sparse files past 4 GiB, which a 32-bit build reaches only with
+// 64-bit file offsets. Makes its own file calls through the explicit 64-bit
+// ones, so that it sees the files as they are whatever the build's offsets.
 #include <gtest/gtest.h>
 
 #include <cerrno>

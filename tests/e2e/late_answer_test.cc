@@ -1,6 +1,6 @@
-// A terminal behind a slow or far link answers the cursor query late: the
-// answer is the program's to read whenever it comes, never the shell's and
-// never the key at the prompt.
+// Tests a terminal that answers the cursor query late, as over a slow or
+// far link: the program reads the answer whenever it comes, and it reaches
+// neither the shell nor the key prompt.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +16,9 @@
 namespace e2e {
 namespace {
 
-// A run under a shell that holds the terminal after it, on a terminal that
-// answers `delay_ms` after each query, a key or two typed right behind
-// each answer.
+// Sets up a run under a shell that holds the terminal after it, on a
+// terminal that answers `delay_ms` after each query, with a key or two
+// typed right behind each answer.
 TerminalRun slow_link_run(int delay_ms) {
     TerminalRun run;
     run.under_shell = true;
@@ -91,7 +91,8 @@ TEST(LateAnswer, KeyPromptWaitsOnForARealKey) {
     }
 }
 
-// A run fed through a FIFO, so that it is still going when the test acts.
+// Runs the program fed through a FIFO, so that it still goes when the test
+// acts.
 struct FedSlowRun {
     ScratchDir dir;
     std::unique_ptr<TerminalSession> session;

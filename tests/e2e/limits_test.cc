@@ -1,6 +1,6 @@
-// Every run of the program under test has a file-size limit, however the
-// test starts it, so that a fault that writes without end fails its test
-// instead of filling the disk; a test that needs a bigger one says so.
+// Tests that every run under test has a file-size limit however it starts,
+// so that a fault writing without end fails its test instead of filling the
+// disk; a test that needs a bigger one says so.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -21,8 +21,8 @@
 namespace e2e {
 namespace {
 
-// The "Max file size" line of a process's limits, its soft and hard
-// values; "" when it cannot be read.
+// Returns the soft and hard values of a process's "Max file size" limit;
+// "" when they cannot be read.
 std::string file_size_limits(pid_t pid) {
     std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
     for (std::string line; std::getline(limits, line);) {
@@ -35,7 +35,7 @@ std::string file_size_limits(pid_t pid) {
     return "";
 }
 
-// The children of this process.
+// Lists the children of this process.
 std::vector<pid_t> children() {
     std::vector<pid_t> found;
     DIR* proc = opendir("/proc");

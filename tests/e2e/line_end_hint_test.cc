@@ -1,7 +1,7 @@
-// A listing whose lines end with LF alone (a Linux text file) reads as one
-// line: after the run one hint on standard error names it and its
-// conversion, and nothing else changes: the list file, the output, the
-// screen and the status are those of the same run without the hint.
+// Tests the hint for a listing whose lines end with LF alone (a Linux text
+// file), which reads as one line: one line on standard error names the file
+// and its conversion, and the list file, output, screen and status stay as
+// without the hint.
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -15,7 +15,7 @@ std::string hint(const std::string& name) {
            "namepik: convert it: sed -i 's/$/\\r/' " + name + "  or  unix2dos " + name + "\n";
 }
 
-// "NAMEn.TXT" lines from 1000 on, each ended by `line_end`.
+// Makes "NAMEn.TXT" lines from 1000 on, each ended by `line_end`.
 std::string names(int count, const std::string& line_end) {
     std::string lines;
     for (int n = 1000; n < 1000 + count; ++n) lines += "NAME" + std::to_string(n) + ".TXT" + line_end;
@@ -36,7 +36,7 @@ struct HintCase {
 const HintCase kCases[] = {
     {"LF alone", "COMMAND.COM\nREADME.TXT\nAUTOEXEC.BAT\n", true, 0, "COMMAND.COM\r\n",
      scan_output({"COMMAND.COM", summary_line("1")})},
-    // 117,000 bytes of one line, longer than the text memory.
+    // Makes one line of 117,000 bytes, longer than the text memory.
     {"LF alone past the line limit", names(9000, "\n"), true, 14, "",
      kWorking + report("Out of string space", "0182")},
     {"CR LF", names(3, "\r\n"), false, 0, names(3, "\r\n"),

@@ -1,7 +1,7 @@
-// A standard output that cannot be written: the run goes on to its end so
-// that the list file is whole, writes no more to the output after the first
-// failure, and says so in one line on standard error with a status of its
-// own; a reader that stopped reading is no failure.
+// Tests a standard output that cannot be written: the run goes on so that
+// the list file is whole, stops writing output at the first failure, and
+// says so in one line on standard error with a status of its own. A reader
+// that stopped reading is no failure.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -1,6 +1,6 @@
-// Terminals that are told not to get the full drawing: a dumb terminal (or
-// none named) gets the plain text a redirected run writes, and NO_COLOR
-// keeps colours off a terminal that is otherwise drawn as usual.
+// Tests terminals told not to get the full drawing: a dumb terminal (or
+// none named) gets a redirected run's plain text, and NO_COLOR keeps
+// colours off a terminal otherwise drawn as usual.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace {
 
 constexpr Colours kTerminalDefault = {-1, -1};
 
-// True when the bytes hold a CSI sequence that sets a colour.
+// Tells whether the bytes hold a CSI sequence that sets a colour.
 bool has_colour_sequence(const std::string& out) {
     for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
         std::size_t end = at + 2;
@@ -30,7 +30,7 @@ bool has_colour_sequence(const std::string& out) {
     return false;
 }
 
-// The bytes as the terminal passes them on: each LF preceded by a CR of its own.
+// Returns the bytes as the terminal passes them on, a CR before each LF.
 std::string as_passed_on(const std::string& written) {
     std::string passed;
     for (char byte : written) {

@@ -1,5 +1,5 @@
-// Whatever a listing or a command tail holds, a run ends with its summary or
-// its one-line report, exit status 0 or the report's error number, and
+// Tests that whatever a listing or command tail holds, a run ends with its
+// summary or one-line report, exit status 0 or the report's error number,
 // never a crash or a hang.
 #include <cstdio>
 #include <random>
@@ -13,8 +13,8 @@
 namespace e2e {
 namespace {
 
-// The error number of the report a failed run's output ends with, 0 for
-// an output that ends otherwise.
+// Returns the error number of the report a failed run's output ends with,
+// 0 for an output that ends otherwise.
 int last_report_number(const std::string& output) {
     std::size_t at = output.rfind("\r\n", output.size() >= 3 ? output.size() - 3 : 0);
     if (at == std::string::npos) return 0;
@@ -34,8 +34,8 @@ bool ends_properly(const std::string& output) {
            output.find(" in module NAMEPIK  at address 0F3C:", last) != std::string::npos;
 }
 
-// Bytes that the line rules, the name rule and the screen treat specially,
-// mixed with ordinary ones.
+// Mixes bytes that the line rules, the name rule and the screen treat
+// specially with ordinary ones.
 std::string random_bytes(std::mt19937& random, std::size_t length) {
     static const std::string kMix = std::string("..\r\n\r\n\0\x1a\t\x1b\x07\x08\x0b\x0c\x1c\x1d\x1e\x1f\x7f\x9b\xff", 22) + "AB c:\\";
     std::uniform_int_distribution<int> pick(0, static_cast<int>(kMix.size()) + 40);
@@ -80,10 +80,9 @@ TEST(Robustness, RandomCommandTailsEndWithAReportOrTheUsage) {
     }
 }
 
-// Too little memory, from where the program can only just start upwards:
-// either the start-up "Out of memory" and nothing else, or a run that ends
-// as runs do; never a crash. The limits go in 64 KiB steps of address
-// space and 8 KiB steps of data.
+// Raises memory from where the program can only just start, in 64 KiB
+// steps of address space and 8 KiB of data: each run gives the start-up
+// "Out of memory" alone or ends as runs do, never a crash.
 TEST(Robustness, TooLittleMemoryIsTheStartUpOutOfMemoryOrAWholeRun) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
@@ -96,7 +95,7 @@ TEST(Robustness, TooLittleMemoryIsTheStartUpOutOfMemoryOrAWholeRun) {
                   {&RunOptions::data_limit, 8 * 1024, "data"}};
     ScratchDir dir;
     for (const Limit& limit : limits) {
-        // The lowest limit at which the program runs at all.
+        // Finds the lowest limit at which the program runs at all.
         long floor = limit.step;
         for (;; floor += limit.step) {
             ASSERT_LT(floor, 64L << 20) << limit.name;

@@ -1,5 +1,5 @@
-// Whole runs with standard output redirected: the list file and the output
-// compared byte for byte.
+// Runs the program with standard output redirected and compares the list
+// file and the output byte for byte.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

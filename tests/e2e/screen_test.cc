@@ -1,5 +1,5 @@
-// Whole runs on a pseudo-terminal, read back cell by cell through a
-// terminal emulator.
+// Runs the program on a pseudo-terminal and reads the screen back cell by
+// cell through a terminal emulator.
 #include <sys/stat.h>
 
 #include <csignal>

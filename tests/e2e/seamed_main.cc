@@ -1,9 +1,8 @@
-// The program over the test seam, for end-to-end tests of failures Linux
-// cannot make on demand: NAMEPIK_SEAM_FAULTS lists rules of the seam's
-// fake (platform/testing/fake_sys.h), separated by commas, each
-// name:errno[:skip[:times[:fd]]]; "close:28:1" fails the second close with
-// ENOSPC, "close:5:0:1:4" the list file's close with EIO. Every other
-// try goes to the system.
+// Runs the program over the test seam, for failures Linux cannot make on
+// demand. NAMEPIK_SEAM_FAULTS lists the fake's rules (platform/testing/
+// fake_sys.h), comma-separated, each name:errno[:skip[:times[:fd]]]:
+// "close:28:1" fails the second close with ENOSPC, "close:5:0:1:4" the list
+// file's close with EIO. Every other call goes to the system.
 #include <cstdlib>
 #include <sstream>
 #include <string>

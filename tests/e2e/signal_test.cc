@@ -1,5 +1,5 @@
-// A termination signal ends the run cleanly: the names kept so far reach
-// the list file, and the process ends by the signal.
+// Tests that a termination signal ends the run cleanly: the names kept so
+// far reach the list file, and the process ends by the signal.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -19,10 +19,8 @@
 namespace e2e {
 namespace {
 
-// Runs a scan of a FIFO that goes silent after two names, sends the signal
-// while the program waits for more, and checks the clean end.
-// Whether a signal sent to a child that waits for it arrives there: under
-// an emulator (qemu-user) the real-time signals it keeps for itself do not.
+// Tells whether a signal sent to a waiting child arrives there: under
+// an emulator (qemu-user) the real-time signals it reserves for itself do not.
 bool signal_reaches_another_process(int signal_number) {
     sigset_t only, old;
     sigemptyset(&only);
@@ -42,6 +40,8 @@ bool signal_reaches_another_process(int signal_number) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Runs a scan of a FIFO that goes silent after two names, sends the signal
+// while the program waits for more, and checks the clean end.
 void expect_clean_end_by(int signal_number) {
     ScratchDir dir;
     ASSERT_EQ(mkfifo((dir.path + "/FEED.TXT").c_str(), 0666), 0);
@@ -50,8 +50,8 @@ void expect_clean_end_by(int signal_number) {
     ASSERT_GE(feed, 0);
     std::string lines = "ONE.COM\r\nTWO.EXE\r\nNOPE\r\n";
     ASSERT_EQ(write(feed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    // The program has shown both names once they reach its output; the
-    // pipe stays open and silent, so it now waits in a read.
+    // Reads until both names are shown; the pipe stays open and silent, so
+    // that the program then waits in a read.
     std::string seen;
     while (seen.find("TWO.EXE\r\n") == std::string::npos) {
         char buffer[4096];
@@ -190,7 +190,7 @@ TEST(Output, TerminationWhileWaitingForAFullOutputKeepsTheNames) {
     EXPECT_FALSE(list.empty());
 }
 
-// Whether the process ends within about five seconds; its status then.
+// Tells whether the process ends within about five seconds, and its status.
 bool ends_soon(pid_t pid, int& status) {
     for (int waited = 0; waited < 500; ++waited) {
         if (waitpid(pid, &status, WNOHANG) == pid) return true;
@@ -199,9 +199,9 @@ bool ends_soon(pid_t pid, int& status) {
     return false;
 }
 
-// A run of a FIFO source on a pseudo-terminal whose output the test stops
-// (Ctrl-S) once the screen is laid out; names then come that the program
-// cannot show until the terminal is started again.
+// Runs a FIFO source on a pseudo-terminal whose output the test stops
+// (Ctrl-S) once the screen is laid out; then names come that the program
+// cannot show until the terminal starts again.
 struct StoppedTerminalRun {
     ScratchDir dir;
     int master = -1, slave = -1;
@@ -235,8 +235,8 @@ struct StoppedTerminalRun {
         ASSERT_EQ(write(feed, names.data(), names.size()), static_cast<ssize_t>(names.size()));
     }
 
-    // What the terminal receives, until `until` shows or nothing comes for
-    // timeout_ms.
+    // Returns what the terminal receives until `until` shows or nothing
+    // comes for timeout_ms.
     std::string read_output(int timeout_ms, const std::string& until = "") {
         std::string got;
         while (until.empty() || got.find(until) == std::string::npos) {

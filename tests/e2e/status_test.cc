@@ -1,6 +1,5 @@
-// The exit status a script sees: 0 for a run that ended with its summary,
-// the usage text or an answer, the error number of the last report for a
-// run that failed.
+// Tests the exit status a script sees: 0 after the summary, the usage text
+// or an answer; the last report's error number after a failure.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -26,8 +25,8 @@ struct StatusCase {
 
 const std::string kLongLine(40000, 'z');
 
-// Every directory the table needs; SRC.TXT holds two names, LONG.TXT a
-// line too long for the text memory after 40 names.
+// Makes every directory the table needs; SRC.TXT holds two names, LONG.TXT
+// a line too long for the text memory after 40 names.
 void lay_out(const ScratchDir& dir) {
     dir.write("SRC.TXT", "ONE.COM\r\nTWO.COM\r\n");
     dir.write("LONG.TXT", numbered_lines(40, 1000) + kLongLine);

@@ -36,8 +36,8 @@ struct Emulator {
     bool utf8 = true;
 };
 
-// How much of the bytes ends on a whole glyph: a UTF-8 sequence cut off at
-// the end is left out.
+// Returns how many of the bytes end on a whole glyph, leaving out a UTF-8
+// sequence cut off at the end.
 std::size_t whole_glyphs_length(const std::string& bytes) {
     std::size_t length = bytes.size();
     for (std::size_t back = 1; back <= 4 && back <= length; ++back) {
@@ -50,9 +50,8 @@ std::size_t whole_glyphs_length(const std::string& bytes) {
     return length;
 }
 
-// libvterm takes a glyph whose UTF-8 bytes are split over two inputs for a
-// bad one, and a read of the terminal can end anywhere: the emulator is
-// given whole glyphs only, the cut-off bytes with the next read.
+// Feeds the emulator whole glyphs only, holding cut-off bytes for the next
+// read: libvterm takes a glyph split over two inputs for a bad one.
 void feed(Emulator& emulator, const char* bytes, std::size_t size) {
     std::string pending = std::move(emulator.split_glyph);
     pending.append(bytes, size);
@@ -105,7 +104,8 @@ const std::string& eight_bit_locales(std::string* why_not) {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        // In the scratch parent, which goes when the process ends.
+        // Makes the folder in the scratch parent, which goes when the
+        // process ends.
         folder = scratch::make_folder("loc");
         for (const char* charset : {"ISO-8859-1", "ISO-8859-15"}) {
             std::string command = std::string("localedef -i en_US -f ") + charset + " " + folder + "/en_US." +
@@ -224,14 +224,14 @@ void write_all(int fd, const std::string& bytes) {
     }
 }
 
-// In the child: the program itself, with the run's arguments.
+// Replaces the child with the program and the run's arguments.
 [[noreturn]] void exec_program(const TerminalRun& run) {
     exec_namepik(run.args, run.seam_faults, run.file_size_limit);
 }
 
-// The job-control shell: starts the program as a job, and when the job
-// stops, takes the terminal and writes; on SIGUSR1 gives the terminal back
-// to the job and continues it. Ends as the program ended.
+// Plays a job-control shell: starts the program as a job; when it stops,
+// takes the terminal and writes; on SIGUSR1 gives it back and continues
+// the job. Ends as the program ended.
 [[noreturn]] void run_shell(const TerminalRun& run) {
     std::signal(SIGTTOU, SIG_IGN);
     std::signal(SIGTTIN, SIG_IGN);
@@ -257,7 +257,7 @@ void write_all(int fd, const std::string& bytes) {
             _exit(126);
         }
         if ((WIFEXITED(status) || WIFSIGNALED(status)) && run.shell_holds_terminal) {
-            // As an interactive shell: the terminal is its own again, and it
+            // Takes the terminal back as an interactive shell does, and
             // waits at its prompt for what is typed next.
             tcsetpgrp(STDIN_FILENO, getpgrp());
             write_all(STDOUT_FILENO, kShellPrompt);
@@ -299,8 +299,8 @@ struct TerminalSession::State {
     int status = 0;
     struct termios found_modes {};
 
-    // One round: what has come (up to wait_ms), answered as a terminal
-    // answers. False once the terminal is closed.
+    // Reads what has come (up to wait_ms) and answers as a terminal does.
+    // Returns false once the terminal is closed.
     bool pump(int wait_ms) {
         if (closed) return false;
         deliver_answers();
@@ -344,8 +344,8 @@ struct TerminalSession::State {
         }
     }
 
-    // What waits in the terminal's input, read without waiting; the
-    // terminal's modes are put back afterwards.
+    // Returns what waits in the terminal's input without waiting, and puts
+    // the terminal's modes back.
     std::string pending_input() const {
         std::string left;
         struct termios modes, reading;
@@ -424,8 +424,8 @@ TerminalSession::TerminalSession(const ScratchDir& dir, const TerminalRun& run) 
     struct winsize size = {};
     size.ws_row = static_cast<unsigned short>(run.rows);
     size.ws_col = static_cast<unsigned short>(run.columns);
-    // The modes a fresh terminal has, given to this one explicitly, so
-    // that what the program leaves can be compared with them.
+    // Gives this terminal a fresh one's modes explicitly, so that what the
+    // program leaves can be compared with them.
     int probe_master = -1, probe_slave = -1;
     if (openpty(&probe_master, &probe_slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
     tcgetattr(probe_slave, &s.found_modes);
@@ -497,9 +497,8 @@ void TerminalSession::read_until_quiet(int quiet_ms) {
 }
 
 void TerminalSession::resize(int rows, int columns) {
-    // What the program wrote before is read at the old size, as a terminal
-    // emulator would have shown it; then the emulator changes, then the
-    // terminal's size.
+    // Reads what came before at the old size, as a terminal emulator would
+    // have shown it; then resizes the emulator, then the terminal.
     while (state->pump(0) && poll_has_input(state->master)) {
     }
     vterm_set_size(state->emulator.vt, rows, columns);
@@ -564,8 +563,8 @@ TerminalScreen TerminalSession::finish() {
             type(run.keys_while_running);
             running_keys_sent = true;
         }
-        // The prompt's bytes may come with colour changes between them:
-        // it is looked for on the terminal.
+        // Looks for the prompt on the screen: colour changes may come
+        // between its bytes.
         if (prompt_seen < 0 && s.shows(prompt)) {
             prompt_seen = now_ms();
             if (!run.keys_on_prompt.empty()) type(run.keys_on_prompt);
@@ -584,9 +583,6 @@ TerminalScreen TerminalSession::finish() {
             keys_sent = now_ms();
             ++keys_at_prompt_typed;
         }
-        // The shell holds the terminal after the program: once the answers
-        // on their way have come and a moment more, what it would read
-        // next is looked at; then it is let go.
         // The shell's prompt marks the program's end.
         if (s.slave >= 0 && shell_prompt_seen < 0 && s.output.find(kShellPrompt) != std::string::npos) {
             shell_prompt_seen = now_ms();
@@ -594,6 +590,9 @@ TerminalScreen TerminalSession::finish() {
         }
         if (s.slave >= 0 && shell_prompt_seen >= 0 && s.answers_on_the_way.empty() &&
             now_ms() - std::max(shell_prompt_seen, s.last_answer_sent) > 300) {
+            // The shell holds the terminal after the program: once the
+            // answers on their way have come and a moment more, reads what
+            // it would read next, then lets it go.
             left_in_input = s.pending_input();
             close(s.slave);
             s.slave = -1;
@@ -603,9 +602,9 @@ TerminalScreen TerminalSession::finish() {
             exited_at = now_ms();
             if (shell_prompt_seen < 0) ended_before_late_keys = keys_sent < 0;
         }
-        // What the program wrote just before it ended may still be on its
-        // way: the end of the terminal's output is the read that fails once
-        // the program has closed it.
+        // Output written just before the end may still be on its way: the
+        // end is the read that fails once the program has closed the
+        // terminal.
         if (s.exited && now_ms() - exited_at > 2000) break;
         if (now_ms() - started > 20000) {
             kill(s.child, SIGKILL);

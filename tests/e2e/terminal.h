@@ -86,11 +86,10 @@ inline constexpr const char* kShellPrompt = "shell$ ";
 
 TerminalScreen run_in_terminal(const ScratchDir& dir, const TerminalRun& run);
 
-// A run that the test acts on while it goes, as a user or a shell would:
-// the terminal is resized, the program stopped and continued, and other
-// programs write on the terminal meanwhile. The terminal keeps the lines
-// that scroll off its top and brings them back when it grows, as terminal
-// emulators and tmux do.
+// Runs the program on a terminal that the test acts on meanwhile, as a user
+// or shell would: it resizes it, stops and continues the program, writes on
+// it. Saves lines scrolled off the top and brings them back when the
+// terminal grows, as terminal emulators and tmux do.
 struct TerminalSession {
     TerminalSession(const ScratchDir& dir, const TerminalRun& run);
     ~TerminalSession();
@@ -106,25 +105,25 @@ struct TerminalSession {
     void read_until_quiet(int quiet_ms = 300);
     // Resizes the terminal; the system tells the program (SIGWINCH).
     void resize(int rows, int columns);
-    // A signal to the terminal's foreground process group, as the terminal
-    // itself sends them.
+    // Sends a signal to the terminal's foreground process group, as the
+    // terminal itself does.
     void signal_foreground(int signal_number);
-    // Under the shell: the program is given the terminal and continued, as
-    // by `fg`.
+    // Under the shell: gives the program the terminal and continues it, as
+    // `fg` does.
     void bring_to_foreground();
     void type(const std::string& keys);
-    // Bytes another program (a shell) writes to the terminal.
+    // Writes bytes on the terminal as another program (a shell) would.
     void show(const std::string& bytes);
     bool echo_on() const;
-    // With shell_holds_terminal: once the answers on their way have come,
-    // what waits in the terminal's input for whoever reads it next.
+    // With shell_holds_terminal: waits for the answers on their way, then
+    // returns what waits in the terminal's input for its next reader.
     std::string input_waiting();
-    // What the terminal shows now.
+    // Returns what the terminal shows now.
     TerminalScreen screen() const;
-    // Everything the program wrote so far.
+    // Returns everything the program wrote so far.
     const std::string& output() const;
     // Lets the program run to its end as run_in_terminal does (keys at the
-    // prompt included), then shows shown_after, and gives the final screen.
+    // prompt included), then shows shown_after; returns the final screen.
     TerminalScreen finish();
 
     struct State;
@@ -135,16 +134,16 @@ struct TerminalSession {
 // reading, reading the program's output meanwhile; -1 when it never does.
 int open_feed(TerminalSession& session, const std::string& path);
 
-// A folder of locales in 8-bit character sets, made once per test process
-// with localedef (from Debian's locales package): en_US.ISO-8859-1 and
-// en_US.ISO-8859-15. A run takes one with LOCPATH=<folder> and LC_ALL set
-// to its name. "" when they cannot be made, with why in *why_not.
+// Returns a folder holding en_US.ISO-8859-1 and en_US.ISO-8859-15, made once
+// per test process with localedef (Debian's locales package); a run takes
+// one with LOCPATH=<folder> and LC_ALL=<name>. Returns "" and sets *why_not
+// when they cannot be made.
 const std::string& eight_bit_locales(std::string* why_not);
 
-// A code point's UTF-8 bytes, as row_text gives a glyph.
+// Appends a code point's UTF-8 bytes, as row_text gives a glyph.
 void append_utf8(std::string& out, std::uint32_t code);
 
-// The PC colour a terminal palette index stands for.
+// Returns the PC colour a terminal palette index stands for.
 int pc_colour_of(int terminal_index);
 
 // A cell's PC colours as the terminal shows them.
@@ -152,15 +151,16 @@ struct Colours {
     int foreground, background;
     bool operator==(const Colours&) const = default;
 };
+// Returns a cell's colours.
 Colours colours_at(const TerminalScreen& screen, int row, int column);
 
-// How the screen differs from the rows of text (one per row of the
-// terminal, trailing blanks dropped) and the colours of every cell: "" when
-// in nothing, else the first differences found.
+// Tells how the screen differs from the rows of text (one per row, trailing
+// blanks dropped) and every cell's colours: "" when alike, else the first
+// differences found.
 std::string screen_differences(const TerminalScreen& screen, const std::vector<std::string>& rows,
                                const std::function<Colours(int row, int column)>& colours);
 
-// The same against another screen, cell for cell and colour for colour.
+// Does the same against another screen, cell for cell and colour for colour.
 std::string screen_differences(const TerminalScreen& screen, const TerminalScreen& expected);
 
 }  // namespace e2e

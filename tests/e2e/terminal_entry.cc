@@ -6,9 +6,8 @@
 
 namespace e2e {
 
-// The entry is read through the program's own reader, which is a thin
-// wrapper around the database library; what is checked is what the
-// program then sends, not how it reads.
+// Reads the entry through the program's own thin reader over the database
+// library, since the tests check what the program sends, not how it reads.
 Controls controls_of(const std::string* term, int rows, int width) {
     Controls controls;
     bool entry = term != nullptr && platform::read_terminal_entry(*term);

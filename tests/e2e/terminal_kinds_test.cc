@@ -1,7 +1,6 @@
-// Every kind of terminal a user has, in every kind of locale: the program's
-// output on each is made of the terminal's own capabilities (from its
-// entry in the terminal database) and of glyphs in the locale's character
-// set, and no byte of a listing, however hostile, acts on the terminal.
+// Tests every kind of terminal in every kind of locale: the output is made
+// of the entry's own capabilities and glyphs in the locale's character set,
+// and no byte of a listing, however hostile, acts on the terminal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +16,10 @@
 namespace e2e {
 namespace {
 
-// What a listing can throw at a terminal: escape sequences (CSI as ESC [
-// and as the 8-bit 9Bh), OSC strings (title, clipboard), DCS, a full reset,
-// a cursor query, DEL, C1 bytes and C1 controls in UTF-8; then every byte a
-// name can hold. Each line is a name that is kept.
+// Makes a listing of kept names holding what can hit a terminal: CSI (as
+// ESC [ and as 9Bh), OSC strings (title, clipboard), DCS, a full reset, a
+// cursor query, DEL, C1 bytes and C1 controls in UTF-8; then every byte a
+// name can hold.
 std::string hostile_listing() {
     std::vector<std::string> names = {
         "\x1b[31m",  "\x1b[2J",        "\x9b" "31m",  "\x1b]0;PWN\a", "\x1b]52;c;", "SGVsbG8\a",
@@ -52,8 +51,8 @@ std::string shown(const std::string& out, std::size_t at) {
     return text;
 }
 
-// What in the output is not a control the terminal may be sent, or a byte
-// the locale's terminal may not receive; "" when nothing.
+// Tells what in the output is no control the terminal may be sent, or a
+// byte the locale's terminal may not receive; "" when nothing.
 std::string first_fault(const std::string& out, const Controls& controls, bool utf8, bool ascii) {
     for (std::size_t at = 0; at < out.size();) {
         auto byte = static_cast<unsigned char>(out[at]);

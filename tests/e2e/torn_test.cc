@@ -1,8 +1,7 @@
-// A run that ends in the middle of a name, by a full disk, a file-size
-// limit or SIGKILL, and the run after it: the list file holds whole lines
-// only (a killed run's torn name on a line of its own), every name of the
-// second run stands on its own line, and the names of both runs that
-// reached the disk are there in order.
+// Tests a run ended mid-name (full disk, file-size limit, SIGKILL) and the
+// run after it: the list file holds whole lines only (a killed run's torn
+// name on a line of its own), each second-run name on its own line, and
+// both runs' names that reached the disk in order.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -23,7 +22,7 @@ namespace {
 const std::string kOld = "OLD.EXE\r\n";
 const std::string kSecond = "NEXT1.COM\r\nNEXT2.COM\r\nNEXT3.COM\r\n";
 
-// The list after the second run, appended to what the first one left.
+// Returns the list after the second run, appended to what the first left.
 std::string after_second_run(const std::string& left) {
     bool line_ended = left.empty() || left.back() == '\r' || left.back() == '\n';
     return left + (line_ended ? "" : "\r\n") + kSecond;
@@ -36,7 +35,7 @@ void run_second(const ScratchDir& dir, const std::string& list_path, const std::
     EXPECT_EQ(dir.read(list_path), after_second_run(left));
 }
 
-// The whole lines of `text` that fit into its first `bytes` bytes.
+// Returns the whole lines of `text` that fit into its first `bytes` bytes.
 std::string whole_lines(const std::string& text, std::size_t bytes) {
     std::size_t end = bytes < 2 ? std::string::npos : text.rfind("\r\n", bytes - 2);
     return end == std::string::npos ? "" : text.substr(0, end + 2);
@@ -94,7 +93,7 @@ TEST(TornNames, AFullDiskInsideANameCutsThatNameOff) {
     }
 }
 
-// Lead lines of 6 and 7 bytes that add up to `bytes` (42 or more).
+// Makes lead lines of 6 and 7 bytes that add up to `bytes` (42 or more).
 std::string lead_lines(std::size_t bytes) {
     std::size_t sevens = bytes % 6;
     std::string lines;

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# The tests pass whatever their caller gives them, as under cron, ssh or a
-# container: the tests named here (those that once depended on it) run
-# again with an empty environment but PATH, umask 077, no controlling
-# terminal, standard input closed, and TMPDIR a folder of long names; they
-# leave nothing in that folder.
+# Checks that the tests pass whatever their caller gives them, as under
+# cron, ssh or a container: reruns the named tests with only PATH set,
+# umask 077, no controlling terminal, standard input closed and TMPDIR a
+# folder of long names, and checks that they leave nothing there.
 #   any_caller_test.sh PROGRAM FILTER [PROGRAM FILTER]...
 set -euo pipefail
 . "$(dirname "$0")/scratch.sh"

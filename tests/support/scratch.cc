@@ -16,9 +16,8 @@
 namespace scratch {
 namespace {
 
-// A parent without its lock file is one being made, for the few calls
-// that takes; one left so for this long was made by a process that died
-// while making it.
+// Bounds how long a parent may lack its lock file while being made (a few
+// calls); one left so longer was made by a process that died meanwhile.
 constexpr std::time_t kMakingSeconds = 60;
 
 bool is_parent_name(const std::string& name) {
@@ -28,7 +27,7 @@ bool is_parent_name(const std::string& name) {
     return true;
 }
 
-// The lock file of a live parent, open and locked for the process's life.
+// Holds a live parent's lock file, open and locked for the process's life.
 struct OwnParent {
     std::string path;
     pid_t owner = -1;
@@ -44,7 +43,7 @@ void remove_own_parent() {
     if (own().owner == getpid() && !own().path.empty()) remove_tree(own().path);
 }
 
-// Whether the folder holds nothing but, perhaps, the named file.
+// Tells whether the folder holds nothing but, perhaps, the named file.
 bool holds_at_most(const std::string& path, const std::string& only) {
     DIR* dir = opendir(path.c_str());
     if (!dir) return false;
@@ -109,7 +108,7 @@ std::string make_parent() {
 std::string temporary_folder() {
     const char* given = std::getenv("TMPDIR");
     std::string place = given && *given ? given : "/tmp";
-    // The folder as the system names it, as the program sees its working
+    // Names the folder as the system does, as the program sees its working
     // folder: no link on the way, no "." or "..".
     char real[PATH_MAX];
     if (!realpath(place.c_str(), real))

@@ -1,8 +1,7 @@
-# Sourced by the tests' shell scripts and scripts/run-fuzz: the script's
-# scratch parent, made and locked as tests/support/scratch.cc makes a test
-# process's (see there), in $scratch_parent. TMPDIR is set to it for
-# everything the script starts, and it is removed when the script exits;
-# if the script is killed, the next test process removes it.
+# Makes and locks the sourcing script's scratch parent in $scratch_parent,
+# as tests/support/scratch.cc does for a test process, and points TMPDIR at
+# it. Removes it when the script exits; the next test process removes it
+# if the script is killed. Sourced by the tests' scripts and scripts/run-fuzz.
 scratch_parent=$(mktemp -d "$(realpath "${TMPDIR:-/tmp}")/npXXXXXX")
 chmod 0755 "$scratch_parent"
 # Held by the script and every program it starts, for their lives.

@@ -1,5 +1,5 @@
-// A test process with nothing in it but the start-up every test process
-// has, for scratch_test to start under chosen callers:
+// Does nothing but every test process's start-up, for scratch_test to
+// start under chosen callers:
 //   scratch_helper exit           ends at once (its parent goes with it)
 //   scratch_helper wait           makes a scratch folder and waits to be killed
 //   scratch_helper report FILE    writes what its process was given to FILE

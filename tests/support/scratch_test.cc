@@ -1,6 +1,6 @@
-// The scratch parents and the surroundings a test process starts from,
-// held to what a run beside other runs, a killed run and a hostile caller
-// need; scratch_helper is the other test process.
+// Tests the scratch parents and a test process's start-up surroundings
+// against runs side by side, a killed run and a hostile caller;
+// scratch_helper is the other test process.
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -216,8 +216,8 @@ void hostile_caller() {
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
     struct rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
     setrlimit(RLIMIT_FSIZE, &none);
-    // A terminal of its own session, as a shell's, with standard input and
-    // error on it and standard output closed; the helper is its child, as a
+    // Plays a shell: a session with its own terminal on standard input and
+    // error, standard output closed, and the helper as its child, as a
     // command a shell starts.
     int report = dup(STDERR_FILENO);
     int master = -1, slave = -1;
@@ -229,7 +229,7 @@ void hostile_caller() {
     pid_t command = fork();
     if (command < 0) _exit(126);
     if (command > 0) {
-        // What the helper says reaches the test's own output.
+        // Passes on what the helper says to the test's own output.
         int null = open("/dev/null", O_RDWR);
         dup2(null, STDIN_FILENO);
         dup2(null, STDERR_FILENO);

@@ -1,11 +1,9 @@
-// Every test process starts from the same surroundings, whatever its
-// caller had (a terminal, cron, ssh, a container, CI): the terminal type
-// and locale the tests are written for, umask 022, no controlling
-// terminal, standard input from /dev/null, every signal at its default,
-// a file-size limit, and TMPDIR set to the process's scratch parent, so
-// that whatever the programs it starts leave in TMPDIR goes with it.
-// Linked into every test program; tests that need other surroundings set
-// them for the child they start.
+// Starts every test process from the same surroundings, whatever its caller
+// (terminal, cron, ssh, container, CI): the tests' terminal type and locale,
+// umask 022, no controlling terminal, standard input from /dev/null, default
+// signals, a file-size limit, and TMPDIR at the scratch parent so that what
+// started programs leave there goes with it. Linked into every test
+// program; a test needing other surroundings sets them for its child.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -25,8 +23,8 @@ extern char** environ;
 
 namespace {
 
-// The variables that change what a program makes of its terminal or its
-// locale; the tests set the ones they depend on.
+// Unsets the variables that change what a program makes of its terminal
+// or locale, and sets the TERM and LC_ALL the tests depend on.
 void set_environment() {
     std::vector<std::string> unset = {"LANG",     "LANGUAGE",      "NO_COLOR", "LINES", "COLUMNS", "TERMINFO",
                                       "TERMINFO_DIRS", "TERMCAP", "LOCPATH",  "HOME"};
@@ -37,7 +35,7 @@ void set_environment() {
     setenv("LC_ALL", "C.UTF-8", 1);
 }
 
-// Standard input from /dev/null; standard output and error there too when
+// Takes standard input from /dev/null, and output and error there too when
 // they were closed, so that no file the tests open takes their numbers.
 void set_standard_handles() {
     for (int handle : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -51,7 +49,7 @@ void set_standard_handles() {
 }
 
 // Gives up the caller's terminal, so that no program a test starts has one
-// unless the test gives it one. A session leader keeps its terminal:
+// unless the test gives it one. A session leader holds on to its terminal:
 // giving it up would hang up the whole session.
 void leave_controlling_terminal() {
     if (getsid(0) == getpid()) return;
@@ -69,9 +67,9 @@ void set_signals_to_default() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// A write past the limit ends the test process (SIGXFSZ), so a fault that
-// writes without end fails its test instead of filling the disk. The hard
-// limit stays, for a test that needs more and says so.
+// Caps file size so that a fault writing without end ends the test process
+// (SIGXFSZ) instead of filling the disk. The hard limit stays, for a test
+// that needs more and says so.
 void limit_file_size() {
     struct rlimit limit;
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur <= test_limits::kFileSize) return;
