@@ -1,6 +1,5 @@
 #include "harness.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -100,18 +98,7 @@ bool ScratchDir::exists(const std::string& name) const {
     return lstat((path + "/" + name).c_str(), &info) == 0;
 }
 
-std::vector<std::string> ScratchDir::names() const {
-    std::vector<std::string> found;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (struct dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") found.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
+std::vector<std::string> ScratchDir::names() const { return scratch::names_in(path); }
 
 Running start_redirected(const ScratchDir& dir, const std::vector<std::string>& args, const RunOptions& options) {
     int out[2], in[2], errors[2] = {-1, -1};

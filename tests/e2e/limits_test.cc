@@ -3,7 +3,6 @@
 // disk; a test that needs a bigger one says so.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/scratch.h"
 #include "terminal.h"
 
 namespace e2e {
@@ -38,14 +38,11 @@ std::string file_size_limits(pid_t pid) {
 // Lists the children of this process.
 std::vector<pid_t> children() {
     std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    while (struct dirent* entry = proc ? readdir(proc) : nullptr) {
-        std::ifstream status(std::string("/proc/") + entry->d_name + "/status");
+    for (const std::string& name : scratch::names_in("/proc")) {
+        std::ifstream status("/proc/" + name + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("PPid:", 0) == 0 && std::stoi(line.substr(5)) == getpid())
-                found.push_back(std::stoi(entry->d_name));
+            if (line.rfind("PPid:", 0) == 0 && std::stoi(line.substr(5)) == getpid()) found.push_back(std::stoi(name));
     }
-    if (proc) closedir(proc);
     return found;
 }
 

@@ -40,6 +40,18 @@ bool signal_reaches_another_process(int signal_number) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Reads the output into `seen` until `text` shows in it; false when the
+// output ends first.
+bool read_until_shown(int output_fd, const std::string& text, std::string& seen) {
+    while (seen.find(text) == std::string::npos) {
+        char buffer[4096];
+        ssize_t got = read(output_fd, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
 // Runs a scan of a FIFO that goes silent after two names, sends the signal
 // while the program waits for more, and checks the clean end.
 void expect_clean_end_by(int signal_number) {
@@ -53,12 +65,7 @@ void expect_clean_end_by(int signal_number) {
     // Reads until both names are shown; the pipe stays open and silent, so
     // that the program then waits in a read.
     std::string seen;
-    while (seen.find("TWO.EXE\r\n") == std::string::npos) {
-        char buffer[4096];
-        ssize_t got = read(running.output_fd, buffer, sizeof buffer);
-        ASSERT_GT(got, 0);
-        seen.append(buffer, static_cast<std::size_t>(got));
-    }
+    ASSERT_TRUE(read_until_shown(running.output_fd, "TWO.EXE\r\n", seen));
     kill(running.pid, signal_number);
     Outcome outcome = wait_for(running);
     close(feed);
@@ -121,12 +128,7 @@ TEST(Signals, StopWithoutATerminalStopsTheRunUntilItIsContinued) {
     std::string first = "ONE.COM\r\n";
     ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
     std::string seen;
-    while (seen.find("ONE.COM\r\n") == std::string::npos) {
-        char buffer[4096];
-        ssize_t got = read(running.output_fd, buffer, sizeof buffer);
-        ASSERT_GT(got, 0);
-        seen.append(buffer, static_cast<std::size_t>(got));
-    }
+    ASSERT_TRUE(read_until_shown(running.output_fd, "ONE.COM\r\n", seen));
     kill(running.pid, SIGTSTP);
     bool stopped = stops_within(running.pid, 20000);
     kill(running.pid, SIGCONT);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -145,6 +146,19 @@ void remove_tree(const std::string& path) {
         closedir(dir);
     }
     rmdir(path.c_str());
+}
+
+std::vector<std::string> names_in(const std::string& path) {
+    std::vector<std::string> found;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (struct dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") found.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 int remove_abandoned_parents(const std::string& place) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace scratch {
 
@@ -18,6 +19,10 @@ std::string make_folder(const std::string& prefix);
 
 // Removes the folder with everything in it.
 void remove_tree(const std::string& path);
+
+// Returns the names in the folder, sorted, "." and ".." left out; none
+// when it cannot be read.
+std::vector<std::string> names_in(const std::string& path);
 
 // Removes the parents under `place` whose process is gone; returns how
 // many. Making a parent calls it for $TMPDIR; it is declared for its tests.

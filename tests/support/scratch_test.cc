@@ -15,11 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,19 +26,6 @@
 #include "support/test_limits.h"
 
 namespace {
-
-std::vector<std::string> entries(const std::string& path) {
-    std::vector<std::string> found;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (struct dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") found.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 // Starts scratch_helper with TMPDIR=place and these arguments;
 // `before_exec` runs in the child first.
@@ -69,7 +54,7 @@ int exit_status_of(pid_t child) {
 // Waits until a parent with its lock file shows in place; "" if none comes.
 std::string wait_for_parent(const std::string& place) {
     for (int tries = 0; tries < 1000; ++tries) {
-        for (const std::string& name : entries(place)) {
+        for (const std::string& name : scratch::names_in(place)) {
             struct stat lock;
             if (stat((place + "/" + name + "/" + scratch::kLockName).c_str(), &lock) == 0) return name;
         }
@@ -81,7 +66,7 @@ std::string wait_for_parent(const std::string& place) {
 TEST(ScratchParent, RemovedAtTheEndOfItsProcess) {
     const std::string place = scratch::make_folder("pl");
     EXPECT_EQ(exit_status_of(start_helper(place, {"exit"})), 0);
-    EXPECT_EQ(entries(place), std::vector<std::string>{});
+    EXPECT_EQ(scratch::names_in(place), std::vector<std::string>{});
     scratch::remove_tree(place);
 }
 
@@ -91,13 +76,13 @@ TEST(ScratchParent, KeptWhileItsProcessLivesRemovedOnceItWasKilled) {
     const std::string name = wait_for_parent(place);
     ASSERT_NE(name, "");
     EXPECT_EQ(scratch::remove_abandoned_parents(place), 0);
-    EXPECT_EQ(entries(place), std::vector<std::string>{name});
+    EXPECT_EQ(scratch::names_in(place), std::vector<std::string>{name});
     kill(helper, SIGKILL);
     EXPECT_EQ(exit_status_of(helper), 128 + SIGKILL);
-    EXPECT_EQ(entries(place), std::vector<std::string>{name}) << "a killed process removes nothing";
+    EXPECT_EQ(scratch::names_in(place), std::vector<std::string>{name}) << "a killed process removes nothing";
     // The next process to make a parent there removes it.
     EXPECT_EQ(exit_status_of(start_helper(place, {"exit"})), 0);
-    EXPECT_EQ(entries(place), std::vector<std::string>{});
+    EXPECT_EQ(scratch::names_in(place), std::vector<std::string>{});
     scratch::remove_tree(place);
 }
 
@@ -142,7 +127,7 @@ TEST(ScratchParent, OnlyParentsWhoseLockIsFreeOrNeverTakenAreRemoved) {
     ASSERT_EQ(symlink("target00", (place + "/npLink00").c_str()), 0);  // not a folder
 
     EXPECT_EQ(scratch::remove_abandoned_parents(place), 3);
-    EXPECT_EQ(entries(place), (std::vector<std::string>{"npFree001", "npHeld00", "npLink00", "npMake00", "npOther0",
+    EXPECT_EQ(scratch::names_in(place), (std::vector<std::string>{"npFree001", "npHeld00", "npLink00", "npMake00", "npOther0",
                                                          "other000", "target00"}));
     close(held);
     EXPECT_EQ(scratch::remove_abandoned_parents(place), 1);  // npHeld00, now that its lock is free
@@ -272,7 +257,7 @@ TEST(TestProcess, SurroundingsAreTheSameWhateverTheCallerGave) {
               "SIGINT=unblocked\n"
               "file size limit=" + std::to_string(test_limits::kFileSize) + "\n"
               "TMPDIR is the parent=yes\n");
-    EXPECT_EQ(entries(place), std::vector<std::string>{});
+    EXPECT_EQ(scratch::names_in(place), std::vector<std::string>{});
     scratch::remove_tree(place);
 }
 
