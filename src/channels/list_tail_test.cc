@@ -169,6 +169,32 @@ TEST_F(ChannelAppend, AFailedWriteCutsTheTornNameOffAgain) {
     }
 }
 
+// A line end's mark stands in the buffer until a later line ends at the
+// same place. One long line leaves the first block's mark standing while
+// the stamps go round, and a write cut short in the block they come back
+// on keeps only the first line: the old mark is no line end of that block.
+TEST_F(ChannelAppend, AMarkFromBeforeTheStampsWentRoundEndsNoLine) {
+    const std::string long_line(256 * 512, 'X');
+    write_file("CUT.LST", "");
+    fake_sys::reset();
+    channels::ChannelTable table;
+    channels::open_for_appending(table, "CUT.LST", 2);
+    fake_sys::Rule cut = rule_for("write");
+    cut.skip = 255;
+    cut.limit_size = 20;
+    fake_sys::add_rule(cut);
+    int error = error_of([&] {
+        channels::write_line(table, 2, "NAME.TXT");
+        channels::write_line(table, 2, long_line);
+        channels::close_all_files(table);
+    });
+    EXPECT_EQ(error, 61);
+    fake_sys::reset();
+    // Shows at most the first 64 bytes, which tell a wrong cut.
+    const std::string after = read_file("CUT.LST");
+    EXPECT_EQ(after.substr(0, 64), "NAME.TXT\r\n") << after.size() << " bytes";
+}
+
 // Turns a picture of padding into bytes: # an end-of-file mark, . a NUL.
 // The pictures mix them in no repeating order, so that bytes put back from
 // the wrong place differ, with a mark wherever a whole name may end (0, 10
