@@ -182,8 +182,6 @@ OutputFailure output_failure_of(int write_error) {
     return failure;
 }
 
-OutputFailure output_failure(const Console& console) { return output_failure_of(console.write_error); }
-
 long long milliseconds_now() {
     SysResult now = sys_monotonic_ms();
     return now.value < 0 ? 0 : now.value;
