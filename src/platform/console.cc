@@ -64,6 +64,22 @@ struct termios answer_reading_modes(const Console& console) {
     return modes;
 }
 
+// Switches to the answer reading modes; false when the answer cannot be
+// read here.
+bool begin_answer_reading(Console& console) {
+    if (console.reply_handle < 0 || !console.modes_saved) return false;
+    struct termios reading = answer_reading_modes(console);
+    if (sys_tcsetattr(console.output_handle, TCSANOW, &reading).value != 0) return false;
+    console.modes_changed = true;
+    return true;
+}
+
+// Puts the program's own modes back after reading the answer.
+void end_answer_reading(Console& console) {
+    struct termios modes = owning_modes(console);
+    sys_tcsetattr(console.output_handle, TCSANOW, &modes);
+}
+
 // Reads one byte at a time until the answer has come (true) or the deadline
 // has passed.
 bool read_answer_until(Console& console, long long deadline) {
@@ -114,11 +130,7 @@ ConsoleSize terminal_size(const Console& console) {
 
 bool ask_cursor_position(Console& console, const std::string& query, int timeout_ms, int* row, int* column,
                          const std::function<void()>& meanwhile) {
-    if (console.reply_handle < 0 || !console.modes_saved) return false;
-    struct termios asking = answer_reading_modes(console);
-    if (sys_tcsetattr(console.output_handle, TCSANOW, &asking).value != 0) return false;
-    console.modes_changed = true;
-
+    if (!begin_answer_reading(console)) return false;
     bool answered = false;
     if (write_output(console, query.data(), query.size()) == query.size()) {
         console.answer_asked_ms = milliseconds_now();
@@ -132,20 +144,15 @@ bool ask_cursor_position(Console& console, const std::string& query, int timeout
         // A late answer is read and dropped later; the start takes the bottom row.
         console.answer_due = !answered;
     }
-    struct termios modes = owning_modes(console);
-    sys_tcsetattr(console.output_handle, TCSANOW, &modes);
+    end_answer_reading(console);
     return answered;
 }
 
 void take_late_cursor_answer(Console& console) {
     if (!console.answer_due) return;
-    struct termios reading = answer_reading_modes(console);
-    if (console.reply_handle >= 0 && console.modes_saved &&
-        sys_tcsetattr(console.output_handle, TCSANOW, &reading).value == 0) {
-        console.modes_changed = true;
+    if (begin_answer_reading(console)) {
         read_answer_until(console, console.answer_asked_ms + kCursorAnswerLimitMs);
-        struct termios modes = owning_modes(console);
-        sys_tcsetattr(console.output_handle, TCSANOW, &modes);
+        end_answer_reading(console);
     }
     console.answer_due = false;
 }
@@ -181,8 +188,6 @@ OutputFailure output_failure_of(int write_error) {
     failure.told = std::string("namepik: standard output: ") + std::strerror(write_error) + "\n";
     return failure;
 }
-
-OutputFailure output_failure(const Console& console) { return output_failure_of(console.write_error); }
 
 long long milliseconds_now() {
     SysResult now = sys_monotonic_ms();

@@ -89,7 +89,6 @@ struct OutputFailure {
     std::string told;      // "namepik: standard output: " and the system's text, LF
 };
 OutputFailure output_failure_of(int write_error);
-OutputFailure output_failure(const Console& console);
 
 // Returns a steady clock in milliseconds, for the draw pace.
 long long milliseconds_now();

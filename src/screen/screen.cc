@@ -176,6 +176,6 @@ void give_back_terminal(Screen& screen) {
 
 bool output_redirected(const Screen& screen) { return screen.redirected; }
 
-platform::OutputFailure output_failure(const Screen& screen) { return platform::output_failure(screen.console); }
+platform::OutputFailure output_failure(const Screen& screen) { return platform::output_failure_of(screen.console.write_error); }
 
 }  // namespace screen

@@ -35,7 +35,7 @@ std::size_t mirror_index(const Terminal& terminal, int row, int column) {
     return static_cast<std::size_t>((row - 1) * terminal.columns + (column - 1));
 }
 
-// Return the rows and columns that both the model and the terminal have.
+// Returns the rows and columns that both the model and the terminal have.
 int drawn_rows(const Screen& screen) { return std::min(screen.rows, screen.terminal.rows); }
 int drawn_columns(const Screen& screen) { return std::min(screen.columns, screen.terminal.columns); }
 
